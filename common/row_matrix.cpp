@@ -1,0 +1,27 @@
+#include "row_matrix.hpp"
+
+#include <cstdint>
+
+namespace common {
+
+std::size_t checked_element_count(const char* routine, int rows, int cols,
+                                  std::size_t element_size) {
+  if (rows < 0) allocation_stop(routine, "data!=((void *)0)");
+  if (rows == 0) return 0;
+  if (cols < 0) allocation_stop(routine, "data[i]!=((void *)0)");
+  auto count = static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(cols);
+  if (cols != 0 && count > PTRDIFF_MAX / element_size) allocation_stop(routine, "data[i]!=((void *)0)");
+  return static_cast<std::size_t>(count);
+}
+
+RowMatrix<int> intarray_allocation(int rows, int cols) {
+  return RowMatrix<int>("intarray_allocation", rows, cols);
+}
+RowMatrix<double> realarray_allocation(int rows, int cols) {
+  return RowMatrix<double>("realarray_allocation", rows, cols);
+}
+RowMatrix<float> floatdataallocation(int rows, int cols) {
+  return RowMatrix<float>("floatdataallocation", rows, cols);
+}
+
+}  // namespace common

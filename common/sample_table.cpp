@@ -1,0 +1,155 @@
+#include "sample_table.hpp"
+
+#include <cstdint>
+#include <new>
+#include <string_view>
+
+#include "failure.hpp"
+#include "number_parse.hpp"
+#include "token_stream.hpp"
+
+namespace common {
+namespace {
+
+// The token as it can safely be shown on one line of standard error.
+std::string shown(std::string_view token) {
+  static const char hex[] = "0123456789abcdef";
+  std::string text = "'";
+  std::size_t limit = 40;
+  for (std::size_t i = 0; i < token.size() && i < limit; ++i) {
+    auto c = static_cast<unsigned char>(token[i]);
+    if (c >= 0x20 && c < 0x7f && c != '\\' && c != '\'') {
+      text += static_cast<char>(c);
+    } else {
+      text += "\\x";
+      text += hex[c >> 4];
+      text += hex[c & 15];
+    }
+  }
+  if (token.size() > limit) text += "...";
+  return text + "'";
+}
+
+class TableParser {
+ public:
+  explicit TableParser(const std::string& path) : tokens_(path) {}
+
+  int header_count(const char* what) {
+    std::string_view token;
+    int value = 0;
+    if (!tokens_.next(token)) refuse("header", what, "the end of the file");
+    if (!parse_int32(token, value)) refuse("header", what, shown(token));
+    return value;
+  }
+
+  template <class T>
+  T value(int sample, int gene, int genes) {
+    std::string_view token;
+    T parsed;
+    if (!tokens_.next(token) || !parse_real(token, parsed)) {
+      std::string what = "value " + std::to_string(gene + 1) + " of " + std::to_string(genes) +
+                         " (a real number)";
+      refuse_sample(sample, what, token);
+    }
+    return parsed;
+  }
+
+  int label(int sample) {
+    std::string_view token;
+    int parsed = 0;
+    if (!tokens_.next(token) || !parse_int32(token, parsed))
+      refuse_sample(sample, "the class label (a 32-bit integer)", token);
+    return parsed;
+  }
+
+  [[noreturn]] void refuse(const std::string& where, const std::string& what,
+                           const std::string& found) {
+    fail(Fault::input_file,
+         tokens_.path() + ": " + where + ": expected " + what + ", found " + found);
+  }
+
+  [[noreturn]] void refuse_sample(int sample, const std::string& what, std::string_view token) {
+    // An empty view here means the input ended.
+    refuse("sample " + std::to_string(sample + 1), what,
+           token.data() == nullptr ? std::string("the end of the file") : shown(token));
+  }
+
+  [[noreturn]] void refuse_table(const std::string& why) {
+    fail(Fault::input_file, tokens_.path() + ": " + why);
+  }
+
+  // Refuses a header whose numbers could not fit in what is left of a regular file:
+  // every number takes at least one character and one separator.
+  void check_fits(int samples, int genes) {
+    long long remaining = tokens_.remaining_bytes();
+    if (remaining < 0 || samples == 0) return;
+    auto numbers = static_cast<std::uint64_t>(samples) * (static_cast<std::uint64_t>(genes) + 1);
+    auto capacity = (static_cast<std::uint64_t>(remaining) + 1) / 2;
+    if (numbers > capacity)
+      refuse_table("the header announces " + std::to_string(samples) + " samples of " +
+                   std::to_string(genes) + " values, more than the " + std::to_string(remaining) +
+                   " bytes after it can hold");
+  }
+
+ private:
+  TokenStream tokens_;
+};
+
+}  // namespace
+
+template <class T>
+SampleTable<T> read_sample_table(const std::string& path, bool refuse_empty) {
+  TableParser parser(path);
+  SampleTable<T> table;
+  table.samples = parser.header_count("the number of samples (a 32-bit integer)");
+  table.genes = parser.header_count("the number of genes (a 32-bit integer)");
+  table.classes = parser.header_count("the number of classes (a 32-bit integer)");
+  const int n = table.samples;
+  const int m = table.genes;
+
+  const char* routine = row_matrix_routine<T>();
+  checked_element_count(routine, n, m, sizeof(T));
+  if (refuse_empty && n == 0) parser.refuse_table("the table has no samples");
+  if (refuse_empty && m == 0) parser.refuse_table("the table has no genes");
+  parser.check_fits(n, m);
+
+  try {
+    // Reserved, not filled: a pipe's header may announce far more than ever arrives.
+    table.labels.reserve(static_cast<std::size_t>(n));
+  } catch (const std::bad_alloc&) {
+    fail(Fault::allocation, "cannot obtain the label array of " + std::to_string(n) + " samples");
+  }
+  table.by_gene = RowMatrix<T>(routine, m, n);
+  T* values = table.by_gene.data();
+  const auto stride = static_cast<std::size_t>(n);
+  for (int i = 0; i < n; ++i) {
+    T* slot = values + i;
+    for (int j = 0; j < m; ++j, slot += stride) *slot = parser.value<T>(i, j, m);
+    table.labels.push_back(parser.label(i));
+  }
+  return table;
+}
+
+template SampleTable<double> read_sample_table<double>(const std::string&, bool);
+template SampleTable<float> read_sample_table<float>(const std::string&, bool);
+
+void write_sample_table(TextWriter& out, int samples, int classes,
+                        std::span<const double* const> columns, std::span<const int> labels) {
+  const int k = static_cast<int>(columns.size());
+  out.integer(samples);
+  out.text(" ");
+  out.integer(k);
+  out.text(" ");
+  out.integer(classes);
+  out.text("\n");
+  for (int i = 0; i < samples; ++i) {
+    for (const double* column : columns) {
+      out.fixed(column[i]);
+      out.text(" ");
+    }
+    out.integer(labels[static_cast<std::size_t>(i)]);
+    out.text("\n");
+  }
+}
+
+}  // namespace common

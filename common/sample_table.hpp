@@ -1,0 +1,41 @@
+// The sample table: N samples of M real values and an integer label each, with a
+// declared class count C. Text form: "N M C", then per sample its M values and its label,
+// all separated by white space.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "row_matrix.hpp"
+#include "text_writer.hpp"
+
+namespace common {
+
+// A loaded table, held gene by gene: both programs sweep one gene (or feature) across all
+// samples in their inner loops, so each gene's values are contiguous.
+template <class T>
+struct SampleTable {
+  int samples = 0;  // N
+  int genes = 0;    // M
+  int classes = 0;  // C, declared; not checked while reading
+  RowMatrix<T> by_gene;     // genes rows of samples values: by_gene[j][i] is gene j+1 of sample i
+  std::vector<int> labels;  // labels[i] is the class label of sample i
+};
+
+// Reads a whole table from `path` (T is double or float; each value is rounded once,
+// straight to T). A negative count fails with the allocation diagnostic of the value
+// matrix (N rows of M). A missing, malformed or truncated table, or a header announcing more
+// numbers than a regular file can hold, fails with Fault::input_file and a detail naming the
+// file, the 1-based sample, what was expected and what was found. With `refuse_empty`, a
+// table with no samples or no genes is refused the same way. Nothing after the N-th label
+// is read.
+template <class T>
+SampleTable<T> read_sample_table(const std::string& path, bool refuse_empty);
+
+// Writes a table in its written form: "N K C\n", then per sample each of the K values as
+// "%lf " and the label as "%d\n". columns[k] points to the N values of value column k.
+void write_sample_table(TextWriter& out, int samples, int classes,
+                        std::span<const double* const> columns, std::span<const int> labels);
+
+}  // namespace common

@@ -1,0 +1,58 @@
+// Buffered text output with every write checked, formatting numbers byte for byte as
+// printf's "%d", "%*d" and "%.*f" do.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace common {
+
+// Formats `value` as printf("%.*f", precision, value) does; returns the end of the text.
+// `first` must have room for format_fixed_capacity characters.
+inline constexpr std::size_t format_fixed_capacity = 400;
+char* format_fixed(char* first, double value, int precision);
+
+class TextWriter {
+ public:
+  // Creates or truncates `name` (mode "w"); fails with Fault::output_file.
+  static TextWriter create(const std::string& name);
+  // Writes to a descriptor it does not own (standard output).
+  TextWriter(int fd, std::string name);
+  TextWriter(TextWriter&& other) noexcept;
+  TextWriter& operator=(TextWriter&&) = delete;
+  // A file still open here is being abandoned by a stop: what is buffered is flushed
+  // without further checks and the descriptor closed.
+  ~TextWriter();
+
+  void text(std::string_view s) { put(s.data(), s.size()); }
+  void integer(int value);                          // "%d"
+  void integer(int value, int width);               // "%*d"
+  void fixed(double value, int precision = 6);      // "%.*f"; "%lf" is precision 6
+  void fixed(double value, int width, int precision);  // "%*.*f"
+
+  void flush();   // fails with Fault::output_file
+  void close();   // flush and close; fails with Fault::output_file
+  bool failed() const { return failed_; }
+  const std::string& name() const { return name_; }
+
+ private:
+  TextWriter(int fd, std::string name, bool owns);
+  void put(const char* data, std::size_t size);
+  void drain();
+  [[noreturn]] void fail_with_errno(int error);
+
+  static constexpr std::size_t capacity = 1 << 16;
+  int fd_;
+  std::string name_;
+  bool owns_;
+  bool failed_ = false;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+};
+
+// The process's standard output as a checked writer.
+TextWriter& standard_output();
+
+}  // namespace common

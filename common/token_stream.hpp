@@ -1,0 +1,43 @@
+// White-space-separated tokens of a file, read in large chunks so that memory stays
+// bounded whatever the file's size.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace common {
+
+class TokenStream {
+ public:
+  // Opens `path` for reading; fails with Fault::input_file when it cannot.
+  explicit TokenStream(const std::string& path);
+  ~TokenStream();
+  TokenStream(const TokenStream&) = delete;
+  TokenStream& operator=(const TokenStream&) = delete;
+
+  // The next token, valid until the following call; false at the end of the input.
+  // Separators are the C white-space characters. Fails with Fault::input_file on a read
+  // error or a token longer than the chunk.
+  bool next(std::string_view& token);
+
+  // Bytes of a regular file not yet consumed, or -1 when the size is unknown (a pipe).
+  long long remaining_bytes() const;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::size_t refill(std::size_t keep_from);
+
+  static constexpr std::size_t chunk = 1 << 20;
+  std::string path_;
+  int fd_ = -1;
+  long long file_size_ = -1;
+  long long consumed_ = 0;  // bytes read from the descriptor so far
+  std::unique_ptr<char[]> buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  bool at_end_ = false;
+};
+
+}  // namespace common

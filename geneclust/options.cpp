@@ -1,0 +1,51 @@
+#include "options.hpp"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "failure.hpp"
+
+namespace geneclust {
+
+void write_instruction(common::TextWriter& console) {
+  // What is already printed must stand before whatever "clear" writes.
+  console.flush();
+  int ignored = std::system("clear");
+  (void)ignored;
+  console.text("f:\tInput File\nt:\tThreshold Value\nh:\tHelp\n");
+  console.flush();
+  std::exit(common::usage_status);
+}
+
+Options parse_options(int argc, char** argv, common::TextWriter& console) {
+  Options options;
+  optind = 1;
+  int option;
+  while ((option = getopt(argc, argv, "f:t:p:h")) != -1) {
+    switch (option) {
+      case 'f':
+        options.input_path = optarg;
+        console.text("\tFile stem <");
+        console.text(optarg);
+        console.text(">\n");
+        break;
+      case 't':
+        options.threshold = std::atof(optarg);
+        console.text("\tThreshold: ");
+        console.fixed(options.threshold);
+        console.text("\n");
+        break;
+      case 'p':
+        break;
+      case 'h':
+        write_instruction(console);
+      default:
+        common::fail(common::Fault::unrecognised_option);
+    }
+  }
+  if (!options.input_path) write_instruction(console);
+  return options;
+}
+
+}  // namespace geneclust

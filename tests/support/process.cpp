@@ -1,0 +1,131 @@
+#include "process.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+
+namespace test_support {
+
+ScratchDir::ScratchDir() {
+  std::string pattern = std::filesystem::temp_directory_path().string() + "/gc-test-XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (!mkdtemp(buffer.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = buffer.data();
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string read_file(const std::string& path) {
+  auto contents = read_file_if_exists(path);
+  if (!contents) throw std::runtime_error("cannot read " + path);
+  return *contents;
+}
+
+std::optional<std::string> read_file_if_exists(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_file(const std::string& path, const std::string& contents) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << contents;
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+bool file_exists(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::vector<std::string> list_dir(const std::string& path) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+namespace {
+
+int temp_file(std::string& name) {
+  std::string pattern = std::filesystem::temp_directory_path().string() + "/gc-run-XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  int fd = mkstemp(buffer.data());
+  if (fd < 0) throw std::runtime_error("mkstemp failed");
+  name = buffer.data();
+  return fd;
+}
+
+}  // namespace
+
+RunResult run_program(const std::vector<std::string>& argv, const RunOptions& options) {
+  std::string out_name, err_name, in_name;
+  int out_fd = temp_file(out_name);
+  int err_fd = temp_file(err_name);
+  int in_fd = temp_file(in_name);
+  if (!options.input.empty() &&
+      ::write(in_fd, options.input.data(), options.input.size()) !=
+          static_cast<ssize_t>(options.input.size()))
+    throw std::runtime_error("cannot write standard input");
+  ::lseek(in_fd, 0, SEEK_SET);
+
+  pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    ::dup2(in_fd, 0);
+    ::dup2(out_fd, 1);
+    ::dup2(err_fd, 2);
+    if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) _exit(126);
+    ::unsetenv("TERM");
+    for (const auto& [name, value] : options.env) {
+      if (value) ::setenv(name.c_str(), value->c_str(), 1);
+      else ::unsetenv(name.c_str());
+    }
+    std::vector<char*> args;
+    for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
+    _exit(127);
+  }
+  int wait_status = 0;
+  while (::waitpid(child, &wait_status, 0) < 0 && errno == EINTR) {
+  }
+  ::close(out_fd);
+  ::close(err_fd);
+  ::close(in_fd);
+  RunResult result;
+  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+  result.out = read_file(out_name);
+  result.err = read_file(err_name);
+  ::unlink(out_name.c_str());
+  ::unlink(err_name.c_str());
+  ::unlink(in_name.c_str());
+  return result;
+}
+
+std::string mask_elapsed_time(const std::string& out) {
+  static const std::regex elapsed("TOTAL TIME REQUIRED=-?[0-9]+ millisec");
+  return std::regex_replace(out, elapsed, "TOTAL TIME REQUIRED=# millisec");
+}
+
+}  // namespace test_support
