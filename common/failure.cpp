@@ -9,21 +9,31 @@ namespace common {
 Failure::Failure(Fault fault, std::string detail)
     : std::runtime_error(detail), fault_(fault), detail_(std::move(detail)) {}
 
-void fail(Fault fault, std::string detail) { throw Failure(fault, std::move(detail)); }
+void fail(Fault fault, std::string detail) {
+  throw Failure(fault, std::move(detail));
+}
 
 const char* fault_message(Fault fault) {
   switch (fault) {
-    case Fault::unrecognised_option: return "Unrecognised option\n";
-    case Fault::input_file: return "\nError: Error in Input File.\n";
-    case Fault::program: return "\nError: Error in Program.\n";
-    case Fault::rhepm: return "\nError: Error in RHEPM Computation.\n";
-    case Fault::output_file: return "\nError: Error in Output File.\n";
-    case Fault::allocation: return "";
+    case Fault::unrecognised_option:
+      return "Unrecognised option\n";
+    case Fault::input_file:
+      return "\nError: Error in Input File.\n";
+    case Fault::program:
+      return "\nError: Error in Program.\n";
+    case Fault::rhepm:
+      return "\nError: Error in RHEPM Computation.\n";
+    case Fault::output_file:
+      return "\nError: Error in Output File.\n";
+    case Fault::allocation:
+      return "";
   }
   return "";
 }
 
-int fault_status(Fault) { return 1; }
+int fault_status(Fault) {
+  return 1;
+}
 
 int report_failure(const Failure& failure, const char* program) {
   TextWriter& out = standard_output();
@@ -35,7 +45,8 @@ int report_failure(const Failure& failure, const char* program) {
       // Standard output itself is broken; the line on standard error still tells.
     }
   }
-  if (!failure.detail().empty()) std::fprintf(stderr, "%s: %s\n", program, failure.detail().c_str());
+  if (!failure.detail().empty())
+    std::fprintf(stderr, "%s: %s\n", program, failure.detail().c_str());
   std::fflush(stderr);
   return fault_status(failure.fault());
 }

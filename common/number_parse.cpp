@@ -8,7 +8,9 @@
 namespace common {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // strtod/strtof on a NUL-terminated copy, for the forms from_chars does not take.
 template <class T>
@@ -50,7 +52,8 @@ bool parse_real(std::string_view token, T& value) {
   const char* last = token.data() + token.size();
   T parsed;
   auto [ptr, ec] = std::from_chars(token.data(), last, parsed, std::chars_format::general);
-  if (ec == std::errc::result_out_of_range && ptr == last) return parse_real_with_strto(token, value);
+  if (ec == std::errc::result_out_of_range && ptr == last)
+    return parse_real_with_strto(token, value);
   if (ec != std::errc() || ptr != last) return false;
   value = parsed;
   return true;

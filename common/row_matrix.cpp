@@ -10,7 +10,8 @@ std::size_t checked_element_count(const char* routine, int rows, int cols,
   if (rows == 0) return 0;
   if (cols < 0) allocation_stop(routine, "data[i]!=((void *)0)");
   auto count = static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(cols);
-  if (cols != 0 && count > PTRDIFF_MAX / element_size) allocation_stop(routine, "data[i]!=((void *)0)");
+  if (cols != 0 && count > PTRDIFF_MAX / element_size)
+    allocation_stop(routine, "data[i]!=((void *)0)");
   return static_cast<std::size_t>(count);
 }
 

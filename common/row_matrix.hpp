@@ -23,8 +23,7 @@ class RowMatrix {
  public:
   RowMatrix() = default;
   // Obtains the storage or fails with the allocation diagnostic naming `routine`.
-  RowMatrix(const char* routine, int rows, int cols)
-      : rows_(rows), cols_(cols) {
+  RowMatrix(const char* routine, int rows, int cols) : rows_(rows), cols_(cols) {
     std::size_t count = checked_element_count(routine, rows, cols, sizeof(T));
     if (count == 0) return;
     data_.reset(new (std::nothrow) T[count]);
@@ -34,9 +33,7 @@ class RowMatrix {
   int rows() const { return rows_; }
   int cols() const { return cols_; }
   T* operator[](int r) { return data_.get() + static_cast<std::size_t>(r) * cols_; }
-  const T* operator[](int r) const {
-    return data_.get() + static_cast<std::size_t>(r) * cols_;
-  }
+  const T* operator[](int r) const { return data_.get() + static_cast<std::size_t>(r) * cols_; }
   T* data() { return data_.get(); }
   const T* data() const { return data_.get(); }
 
@@ -54,10 +51,16 @@ RowMatrix<float> floatdataallocation(int rows, int cols);
 template <class T>
 constexpr const char* row_matrix_routine();
 template <>
-constexpr const char* row_matrix_routine<int>() { return "intarray_allocation"; }
+constexpr const char* row_matrix_routine<int>() {
+  return "intarray_allocation";
+}
 template <>
-constexpr const char* row_matrix_routine<double>() { return "realarray_allocation"; }
+constexpr const char* row_matrix_routine<double>() {
+  return "realarray_allocation";
+}
 template <>
-constexpr const char* row_matrix_routine<float>() { return "floatdataallocation"; }
+constexpr const char* row_matrix_routine<float>() {
+  return "floatdataallocation";
+}
 
 }  // namespace common

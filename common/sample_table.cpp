@@ -47,8 +47,8 @@ class TableParser {
     std::string_view token;
     T parsed;
     if (!tokens_.next(token) || !parse_real(token, parsed)) {
-      std::string what = "value " + std::to_string(gene + 1) + " of " + std::to_string(genes) +
-                         " (a real number)";
+      std::string what =
+          "value " + std::to_string(gene + 1) + " of " + std::to_string(genes) + " (a real number)";
       refuse_sample(sample, what, token);
     }
     return parsed;

@@ -16,9 +16,9 @@ namespace common {
 // samples in their inner loops, so each gene's values are contiguous.
 template <class T>
 struct SampleTable {
-  int samples = 0;  // N
-  int genes = 0;    // M
-  int classes = 0;  // C, declared; not checked while reading
+  int samples = 0;          // N
+  int genes = 0;            // M
+  int classes = 0;          // C, declared; not checked while reading
   RowMatrix<T> by_gene;     // genes rows of samples values: by_gene[j][i] is gene j+1 of sample i
   std::vector<int> labels;  // labels[i] is the class label of sample i
 };

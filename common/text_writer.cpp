@@ -13,8 +13,8 @@ namespace common {
 
 char* format_fixed(char* first, double value, int precision) {
   // to_chars with a precision rounds exactly as printf does, "-0.000000" and "nan" included.
-  auto result = std::to_chars(first, first + format_fixed_capacity, value,
-                              std::chars_format::fixed, precision);
+  auto result = std::to_chars(first, first + format_fixed_capacity, value, std::chars_format::fixed,
+                              precision);
   return result.ptr;
 }
 

@@ -27,13 +27,13 @@ class TextWriter {
   ~TextWriter();
 
   void text(std::string_view s) { put(s.data(), s.size()); }
-  void integer(int value);                          // "%d"
-  void integer(int value, int width);               // "%*d"
-  void fixed(double value, int precision = 6);      // "%.*f"; "%lf" is precision 6
+  void integer(int value);                             // "%d"
+  void integer(int value, int width);                  // "%*d"
+  void fixed(double value, int precision = 6);         // "%.*f"; "%lf" is precision 6
   void fixed(double value, int width, int precision);  // "%*.*f"
 
-  void flush();   // fails with Fault::output_file
-  void close();   // flush and close; fails with Fault::output_file
+  void flush();  // fails with Fault::output_file
+  void close();  // flush and close; fails with Fault::output_file
   bool failed() const { return failed_; }
   const std::string& name() const { return name_; }
 

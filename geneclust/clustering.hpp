@@ -13,8 +13,8 @@ namespace geneclust {
 // summary on `console`. Fails with Fault::program when the labels do not hold exactly
 // `classes` distinct values, with Fault::rhepm when a sample lies in no class interval,
 // and with Fault::output_file when a file cannot be written.
-void supervised_gene_clustering(const common::RowMatrix<double>& by_gene, std::span<const int> labels,
-                                int samples, int genes, int classes, double threshold,
-                                common::TextWriter& console);
+void supervised_gene_clustering(const common::RowMatrix<double>& by_gene,
+                                std::span<const int> labels, int samples, int genes, int classes,
+                                double threshold, common::TextWriter& console);
 
 }  // namespace geneclust

@@ -83,9 +83,8 @@ RunResult run_program(const std::vector<std::string>& argv, const RunOptions& op
   int out_fd = temp_file(out_name);
   int err_fd = temp_file(err_name);
   int in_fd = temp_file(in_name);
-  if (!options.input.empty() &&
-      ::write(in_fd, options.input.data(), options.input.size()) !=
-          static_cast<ssize_t>(options.input.size()))
+  if (!options.input.empty() && ::write(in_fd, options.input.data(), options.input.size()) !=
+                                    static_cast<ssize_t>(options.input.size()))
     throw std::runtime_error("cannot write standard input");
   ::lseek(in_fd, 0, SEEK_SET);
 
@@ -98,8 +97,10 @@ RunResult run_program(const std::vector<std::string>& argv, const RunOptions& op
     if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) _exit(126);
     ::unsetenv("TERM");
     for (const auto& [name, value] : options.env) {
-      if (value) ::setenv(name.c_str(), value->c_str(), 1);
-      else ::unsetenv(name.c_str());
+      if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+      else
+        ::unsetenv(name.c_str());
     }
     std::vector<char*> args;
     for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));

@@ -36,8 +36,8 @@ struct RunResult {
 };
 
 struct RunOptions {
-  std::string cwd;              // working directory; empty for the current one
-  std::string input;            // written to standard input
+  std::string cwd;    // working directory; empty for the current one
+  std::string input;  // written to standard input
   std::map<std::string, std::optional<std::string>> env;  // set (or, with nullopt, unset)
 };
 
