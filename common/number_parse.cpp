@@ -28,6 +28,11 @@ bool parse_real_with_strto(std::string_view token, T& value) {
   return true;
 }
 
+// from_chars drops the payload of "nan(...)"; strtod keeps it.
+bool needs_strto(std::string_view token) {
+  return token[0] == '+' || token.find('(') != std::string_view::npos;
+}
+
 bool has_hex_prefix(std::string_view token) {
   std::size_t i = (!token.empty() && (token[0] == '-' || token[0] == '+')) ? 1 : 0;
   return token.size() > i + 1 && token[i] == '0' && (token[i + 1] == 'x' || token[i + 1] == 'X');
@@ -48,7 +53,7 @@ bool parse_int32(std::string_view token, int& value) {
 template <class T>
 bool parse_real(std::string_view token, T& value) {
   if (token.empty()) return false;
-  if (token[0] == '+' || has_hex_prefix(token)) return parse_real_with_strto(token, value);
+  if (needs_strto(token) || has_hex_prefix(token)) return parse_real_with_strto(token, value);
   const char* last = token.data() + token.size();
   T parsed;
   auto [ptr, ec] = std::from_chars(token.data(), last, parsed, std::chars_format::general);

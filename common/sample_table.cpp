@@ -37,7 +37,7 @@ class TableParser {
   int header_count(const char* what) {
     std::string_view token;
     int value = 0;
-    if (!tokens_.next(token)) refuse("header", what, "the end of the file");
+    if (!next_token(token)) refuse("header", what, found_text(token));
     if (!parse_int32(token, value)) refuse("header", what, shown(token));
     return value;
   }
@@ -46,7 +46,7 @@ class TableParser {
   T value(int sample, int gene, int genes) {
     std::string_view token;
     T parsed;
-    if (!tokens_.next(token) || !parse_real(token, parsed)) {
+    if (!next_token(token) || !parse_real(token, parsed)) {
       std::string what =
           "value " + std::to_string(gene + 1) + " of " + std::to_string(genes) + " (a real number)";
       refuse_sample(sample, what, token);
@@ -57,7 +57,7 @@ class TableParser {
   int label(int sample) {
     std::string_view token;
     int parsed = 0;
-    if (!tokens_.next(token) || !parse_int32(token, parsed))
+    if (!next_token(token) || !parse_int32(token, parsed))
       refuse_sample(sample, "the class label (a 32-bit integer)", token);
     return parsed;
   }
@@ -69,9 +69,7 @@ class TableParser {
   }
 
   [[noreturn]] void refuse_sample(int sample, const std::string& what, std::string_view token) {
-    // An empty view here means the input ended.
-    refuse("sample " + std::to_string(sample + 1), what,
-           token.data() == nullptr ? std::string("the end of the file") : shown(token));
+    refuse("sample " + std::to_string(sample + 1), what, found_text(token));
   }
 
   [[noreturn]] void refuse_table(const std::string& why) {
@@ -80,9 +78,10 @@ class TableParser {
 
   // Refuses a header whose numbers could not fit in what is left of a regular file:
   // every number takes at least one character and one separator.
+  // Negative counts are left to the allocation diagnostics.
   void check_fits(int samples, int genes) {
     long long remaining = tokens_.remaining_bytes();
-    if (remaining < 0 || samples == 0) return;
+    if (remaining < 0 || samples <= 0 || genes < 0) return;
     auto numbers = static_cast<std::uint64_t>(samples) * (static_cast<std::uint64_t>(genes) + 1);
     auto capacity = (static_cast<std::uint64_t>(remaining) + 1) / 2;
     if (numbers > capacity)
@@ -92,6 +91,16 @@ class TableParser {
   }
 
  private:
+  // The next token; false at the end of the input or when the token is too long to be any
+  // number (then `token` holds its start, for the report).
+  bool next_token(std::string_view& token) { return tokens_.next(token) && !tokens_.token_cut(); }
+
+  // What a failed read found: the token, or the end of the file when there was none.
+  static std::string found_text(std::string_view token) {
+    if (token.data() == nullptr) return "the end of the file";
+    return shown(token);
+  }
+
   TokenStream tokens_;
 };
 
@@ -107,11 +116,12 @@ SampleTable<T> read_sample_table(const std::string& path, bool refuse_empty) {
   const int n = table.samples;
   const int m = table.genes;
 
+  // A header too large for the file is refused before its size is weighed as memory.
+  parser.check_fits(n, m);
   const char* routine = row_matrix_routine<T>();
   checked_element_count(routine, n, m, sizeof(T));
   if (refuse_empty && n == 0) parser.refuse_table("the table has no samples");
   if (refuse_empty && m == 0) parser.refuse_table("the table has no genes");
-  parser.check_fits(n, m);
 
   try {
     // Reserved, not filled: a pipe's header may announce far more than ever arrives.

@@ -56,6 +56,7 @@ std::size_t TokenStream::refill(std::size_t keep_from) {
 }
 
 bool TokenStream::next(std::string_view& token) {
+  token_cut_ = false;
   for (;;) {
     while (begin_ < end_ && is_separator(buffer_[begin_])) ++begin_;
     if (begin_ < end_) break;
@@ -67,7 +68,10 @@ bool TokenStream::next(std::string_view& token) {
     if (stop < end_ || at_end_) break;
     // The token may go on in the next chunk.
     std::size_t offset = stop - begin_;
-    if (offset == chunk) fail(Fault::input_file, path_ + ": a token longer than 1 MiB");
+    if (offset == chunk) {
+      token_cut_ = true;
+      break;
+    }
     if (refill(begin_) == 0) {
       stop = end_;
       break;

@@ -18,9 +18,11 @@ class TokenStream {
   TokenStream& operator=(const TokenStream&) = delete;
 
   // The next token, valid until the following call; false at the end of the input.
-  // Separators are the C white-space characters. Fails with Fault::input_file on a read
-  // error or a token longer than the chunk.
+  // Separators are the C white-space characters. A token that fills the whole chunk (1 MiB)
+  // is cut there and token_cut() is true: the caller refuses it with its context.
+  // Fails with Fault::input_file on a read error.
   bool next(std::string_view& token);
+  bool token_cut() const { return token_cut_; }
 
   // Bytes of a regular file not yet consumed, or -1 when the size is unknown (a pipe).
   long long remaining_bytes() const;
@@ -38,6 +40,7 @@ class TokenStream {
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool at_end_ = false;
+  bool token_cut_ = false;
 };
 
 }  // namespace common

@@ -21,8 +21,12 @@ void write_instruction(common::TextWriter& console) {
 Options parse_options(int argc, char** argv, common::TextWriter& console) {
   Options options;
   optind = 1;
-  int option;
-  while ((option = getopt(argc, argv, "f:t:p:h")) != -1) {
+  for (;;) {
+    // Flushed before each getopt call, so that its report on standard error follows the
+    // echo lines of the options before it, as on a terminal.
+    console.flush();
+    const int option = getopt(argc, argv, "f:t:p:h");
+    if (option == -1) break;
     switch (option) {
       case 'f':
         options.input_path = optarg;

@@ -1,5 +1,7 @@
 #include "run.hpp"
 
+#include <new>
+
 #include "clustering.hpp"
 #include "failure.hpp"
 #include "normalize.hpp"
@@ -27,6 +29,10 @@ int run_geneclust(int argc, char** argv) {
     console.flush();
   } catch (const common::Failure& failure) {
     return common::report_failure(failure, "geneclust");
+  } catch (const std::bad_alloc&) {
+    // Memory ran out outside the row matrices: still flush what was printed and say so.
+    return common::report_failure(common::Failure(common::Fault::allocation, "out of memory"),
+                                  "geneclust");
   }
   return 0;
 }
