@@ -2,6 +2,7 @@
 // both, and the same files byte for byte, on real tables and on seeded random ones.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ struct RealTableCase {
   std::string table;
   std::string threshold;
 };
+
+// Shown in test listings, where the default would be a byte dump.
+void PrintTo(const RealTableCase& c, std::ostream* os) {
+  *os << c.table << " -t " << c.threshold;
+}
 
 class GeneclustOnRealTables : public testing::TestWithParam<RealTableCase> {};
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "process.hpp"
@@ -94,6 +95,19 @@ TEST(FirstDifference, LocatesTheFirstDifferingLine) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(differential::first_difference(c.ours, c.baseline), c.expected) << c.ours;
+}
+
+TEST(MaskElapsedTime, MasksOnlyTheElapsedTimeFigure) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"\nTOTAL TIME REQUIRED=517 millisec\n", "\nTOTAL TIME REQUIRED=# millisec\n"},
+      {"TOTAL TIME REQUIRED=-3 millisec", "TOTAL TIME REQUIRED=# millisec"},
+      {"TOTAL TIME REQUIRED= millisec", "TOTAL TIME REQUIRED= millisec"},
+      {"TOTAL TIME REQUIRED=12 ms", "TOTAL TIME REQUIRED=12 ms"},
+      {"Rank:1\tFeature:12\n", "Rank:1\tFeature:12\n"},
+      {"TOTAL TIME REQUIRED=1 millisec TOTAL TIME REQUIRED=22 millisec",
+       "TOTAL TIME REQUIRED=# millisec TOTAL TIME REQUIRED=# millisec"},
+  };
+  for (const auto& [out, masked] : cases) EXPECT_EQ(test_support::mask_elapsed_time(out), masked);
 }
 
 // The baseline against itself: two runs in two directories agree; then an altered, a missing

@@ -2,6 +2,7 @@
 // result tables that geneclust writes for them, and on seeded random tables.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ struct RealTableCase {
   std::string table;
   std::string result_table;  // empty for the table itself
 };
+
+// Shown in test listings, where the default would be a byte dump.
+void PrintTo(const RealTableCase& c, std::ostream* os) {
+  *os << c.table << (c.result_table.empty() ? "" : " -> ") << c.result_table;
+}
 
 class LooevalOnRealTables : public testing::TestWithParam<RealTableCase> {};
 

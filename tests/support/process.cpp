@@ -12,7 +12,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -124,9 +123,27 @@ RunResult run_program(const std::vector<std::string>& argv, const RunOptions& op
   return result;
 }
 
+// Scanned by hand: std::regex trips a false maybe-uninitialized warning in the sanitizer build.
 std::string mask_elapsed_time(const std::string& out) {
-  static const std::regex elapsed("TOTAL TIME REQUIRED=-?[0-9]+ millisec");
-  return std::regex_replace(out, elapsed, "TOTAL TIME REQUIRED=# millisec");
+  static const std::string prefix = "TOTAL TIME REQUIRED=";
+  static const std::string suffix = " millisec";
+  std::string masked;
+  std::size_t from = 0;
+  for (std::size_t at; (at = out.find(prefix, from)) != std::string::npos;) {
+    std::size_t figure = at + prefix.size();
+    std::size_t end = figure < out.size() && out[figure] == '-' ? figure + 1 : figure;
+    std::size_t first_digit = end;
+    while (end < out.size() && out[end] >= '0' && out[end] <= '9') ++end;
+    masked.append(out, from, figure - from);
+    if (end > first_digit && out.compare(end, suffix.size(), suffix) == 0) {
+      masked += '#';
+      from = end;
+    } else {
+      from = figure;
+    }
+  }
+  masked.append(out, from);
+  return masked;
 }
 
 }  // namespace test_support
