@@ -1,2 +1,6 @@
 // looeval: leave-one-out K-nearest-neighbour accuracy of a sample table.
-int main() { return 0; }
+#include "run.hpp"
+
+int main(int argc, char** argv) {
+  return looeval::run_looeval(argc, argv);
+}

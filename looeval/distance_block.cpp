@@ -1,0 +1,96 @@
+#include "distance_block.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace looeval {
+namespace {
+
+// Eight floats; every lane is computed on its own, in the same order as a scalar loop, so
+// vectorising across pairs changes no bit (contraction into FMA is off for the whole build).
+typedef float lane8 __attribute__((vector_size(32)));
+// The same for loads and stores at any float address (vector types alias their elements).
+typedef float unaligned_lane8 __attribute__((vector_size(32), aligned(4)));
+
+constexpr int tile = 16;            // training samples per tile: two lane8
+constexpr int rows_together = 4;    // held-out samples sharing each loaded tile
+constexpr int feature_chunk = 256;  // features per sweep, so a tile's columns stay in L1
+
+// Adds features j0..j1-1, in order, to the running sums of `rows` held-out samples
+// against the training tile starting at p0.
+template <int rows>
+[[gnu::always_inline]] inline void add_features(const float* by_gene, std::size_t stride, int j0,
+                                                int j1, const int* held, int p0, float* sums) {
+  lane8 low[rows];
+  lane8 high[rows];
+  for (int r = 0; r < rows; ++r) {
+    low[r] = *reinterpret_cast<const unaligned_lane8*>(sums + r * stride + p0);
+    high[r] = *reinterpret_cast<const unaligned_lane8*>(sums + r * stride + p0 + 8);
+  }
+  for (int j = j0; j < j1; ++j) {
+    const float* column = by_gene + static_cast<std::size_t>(j) * stride;
+    const lane8 x_low = *reinterpret_cast<const unaligned_lane8*>(column + p0);
+    const lane8 x_high = *reinterpret_cast<const unaligned_lane8*>(column + p0 + 8);
+    for (int r = 0; r < rows; ++r) {
+      const float y = column[held[r]];
+      const lane8 d_low = x_low - y;
+      const lane8 d_high = x_high - y;
+      const lane8 p_low = d_low * d_low;
+      const lane8 p_high = d_high * d_high;
+      low[r] = low[r] + p_low;
+      high[r] = high[r] + p_high;
+    }
+  }
+  for (int r = 0; r < rows; ++r) {
+    *reinterpret_cast<unaligned_lane8*>(sums + r * stride + p0) = low[r];
+    *reinterpret_cast<unaligned_lane8*>(sums + r * stride + p0 + 8) = high[r];
+  }
+}
+
+__attribute__((target_clones("avx2", "default"))) void accumulate(const float* by_gene, int samples,
+                                                                  int features, int first,
+                                                                  int count, float* sums) {
+  const auto stride = static_cast<std::size_t>(samples);
+  const int full_tiles_end = samples - samples % tile;
+  for (int j0 = 0; j0 < features; j0 += feature_chunk) {
+    const int j1 = std::min(features, j0 + feature_chunk);
+    for (int p0 = 0; p0 < full_tiles_end; p0 += tile) {
+      int b = 0;
+      for (; b + rows_together <= count; b += rows_together) {
+        const int held[rows_together] = {first + b, first + b + 1, first + b + 2, first + b + 3};
+        add_features<rows_together>(by_gene, stride, j0, j1, held, p0, sums + b * stride);
+      }
+      for (; b < count; ++b) {
+        const int held[1] = {first + b};
+        add_features<1>(by_gene, stride, j0, j1, held, p0, sums + b * stride);
+      }
+    }
+    for (int b = 0; b < count; ++b) {
+      float* row = sums + b * stride;
+      for (int p = full_tiles_end; p < samples; ++p) {
+        float sum = row[p];
+        for (int j = j0; j < j1; ++j) {
+          const float* column = by_gene + static_cast<std::size_t>(j) * stride;
+          const float d = column[p] - column[first + b];
+          const float product = d * d;
+          sum = sum + product;
+        }
+        row[p] = sum;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void distance_block(const float* by_gene, int samples, int features, int first, int count,
+                    float* out) {
+  const std::size_t total = static_cast<std::size_t>(count) * static_cast<std::size_t>(samples);
+  std::fill(out, out + total, 0.0f);
+  accumulate(by_gene, samples, features, first, count, out);
+  for (std::size_t i = 0; i < total; ++i)
+    out[i] = static_cast<float>(std::sqrt(static_cast<double>(out[i])));
+}
+
+}  // namespace looeval

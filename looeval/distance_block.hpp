@@ -1,0 +1,16 @@
+// Euclidean distances in single precision between held-out samples and every sample.
+#pragma once
+
+#include <cstddef>
+
+namespace looeval {
+
+// For each of the `count` samples first..first+count-1 and every sample p of the table,
+// writes out[b * samples + p] = the distance between sample first+b and sample p: the
+// float sum over the features in order of (x - y) * (x - y), every operation rounded to
+// float, then (float)sqrt((double)sum). `by_gene` holds the table feature by feature:
+// by_gene[j * samples + i] is feature j of sample i. `out` has count * samples floats.
+void distance_block(const float* by_gene, int samples, int features, int first, int count,
+                    float* out);
+
+}  // namespace looeval

@@ -1,0 +1,33 @@
+// The first places of the ascending exchange sort of a distance list, found without
+// sorting all of it.
+#pragma once
+
+#include <span>
+#include <vector>
+
+namespace looeval {
+
+// K for n training samples: the square root of n in double precision, truncated.
+int neighbour_count(int n);
+
+// Reusable scratch for first_places; one per thread of work.
+class NearestPlaces {
+ public:
+  // The indices into `distances` of the elements that stand in places 0..k-1 (0 <= k <=
+  // size) after the exchange sort: for each place i in order and each later place j in
+  // order, exchange the two when distance i > distance j. A NaN never moves. The view is
+  // valid until the next call. O(size + k^2) time, O(size) scratch.
+  std::span<const int> first_places(std::span<const float> distances, int k);
+
+ private:
+  // The wanted-th smallest of the non-NaN distances (at least `wanted` of them exist).
+  float smallest(std::span<const float> distances, int wanted);
+
+  std::vector<int> places_;        // the result
+  std::vector<float> values_;      // candidates for the threshold
+  std::vector<float> kept_value_;  // the elements no larger than the threshold, in order
+  std::vector<int> kept_index_;
+  std::vector<int> below_;  // positions in kept_* that hold a value below the threshold
+};
+
+}  // namespace looeval

@@ -1,0 +1,34 @@
+#include "run.hpp"
+
+#include "class_symbols.hpp"
+#include "failure.hpp"
+#include "leave_one_out.hpp"
+#include "row_matrix.hpp"
+#include "sample_table.hpp"
+#include "text_writer.hpp"
+
+namespace looeval {
+
+int run_looeval(int argc, char** argv) {
+  common::TextWriter& console = common::standard_output();
+  try {
+    if (argc < 2 || argv[1] == nullptr)
+      common::fail(common::Fault::input_file, "no input file given (usage: looeval FILE)");
+    const auto table = common::read_sample_table<float>(argv[1], /*refuse_empty=*/false);
+    // The training set has N - 1 samples, so a table without samples cannot be scored.
+    common::checked_element_count("floatdataallocation", table.samples - 1, table.genes,
+                                  sizeof(float));
+    const ClassSymbols classes = findclasssymbol(table.labels, table.classes);
+
+    const int correct = leave_one_out_correct(table, classes);
+    console.text("\nAccuracy::\t");
+    console.fixed(static_cast<double>(accuracy_percent(correct, table.samples)), 5, 2);
+    console.text("\n");
+    console.flush();
+  } catch (const common::Failure& failure) {
+    return common::report_failure(failure, "looeval");
+  }
+  return 0;
+}
+
+}  // namespace looeval

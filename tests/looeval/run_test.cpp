@@ -1,0 +1,125 @@
+// The built looeval end to end: accuracy lines, statuses and diagnostics.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "process.hpp"
+
+namespace {
+
+using test_support::run_program;
+using test_support::RunResult;
+using test_support::ScratchDir;
+using test_support::write_file;
+
+const std::string input_error = "\nError: Error in Input File.\n";
+const std::string program_error = "\nError: Error in Program.\n";
+
+test_support::RunOptions in_dir(const ScratchDir& dir) {
+  test_support::RunOptions options;
+  options.cwd = dir.path();
+  return options;
+}
+
+RunResult run_on_table(const std::string& table) {
+  ScratchDir dir;
+  write_file(dir.file("table.txt"), table);
+  return run_program({LOOEVAL_PATH, dir.file("table.txt")}, in_dir(dir));
+}
+
+// 1491 samples without features: every distance is 0, nothing is exchanged, so every vote
+// goes to the first K = 38 training samples. With the 29 samples of class 2 at the end,
+// every sample is predicted as class 1: 1462 right.
+std::string table_of_1462_right_in_1491() {
+  std::string table = "1491 0 2\n";
+  for (int i = 0; i < 1491; ++i) table += i < 1462 ? "1\n" : "2\n";
+  return table;
+}
+
+TEST(LooevalRun, PrintsTheAccuracy) {
+  struct Case {
+    const char* what;
+    std::string table;
+    std::string accuracy;
+  };
+  const Case cases[] = {
+      {"one sample: the first symbol, its own label", "1 2 1\n0.5 0.25 4\n", "100.00"},
+      {"two samples, each predicted as the other", "2 1 2\n0 1\n1 2\n", " 0.00"},
+      // Single precision: 146200f / 1491f rounds up to 98.0550003, double gives 98.05499.
+      {"single-precision arithmetic", table_of_1462_right_in_1491(), "98.06"},
+      // K = 1. The sample at 10 is nearest to those at 0 (label -7), every other sample to
+      // one of its own label: 3 of 4 right.
+      {"labels of any values", "4 1 2\n0 -7\n0 -7\n10 100000\n30 100000\n", "75.00"},
+      {"one line, carriage returns", "4 1 2 0 -7\r\n0 -7 10 100000\r\n30 100000", "75.00"},
+      {"surplus text after the last label", "2 1 2\n0 1\n1 2\n3 1 garbage", " 0.00"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = run_on_table(c.table);
+    EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
+    EXPECT_EQ(r.out, "\nAccuracy::\t" + c.accuracy + "\n") << c.what;
+  }
+}
+
+TEST(LooevalRun, RefusesAWrongClassCount) {
+  const char* tables[] = {
+      "3 1 3\n0 1\n1 2\n2 1\n",  // two labels, three declared
+      "2 1 1\n0 1\n1 2\n",       // two labels, one declared
+      "1 1 0\n0 1\n",            // C = 0 always fails
+      "1 1 -2000000000\n0 1\n",
+      "1 1 2000000000\n0 1\n",  // nothing may be sized by C
+  };
+  for (const char* table : tables) {
+    const RunResult r = run_on_table(table);
+    EXPECT_EQ(r.status, 1) << table;
+    EXPECT_EQ(r.out, program_error) << table;
+  }
+}
+
+TEST(LooevalRun, HeaderCountsStopWithTheAllocationDiagnostic) {
+  struct Case {
+    const char* table;
+    const char* condition;
+  };
+  const Case cases[] = {
+      {"0 3 2\n", "data!=((void *)0)"},  // the training set would have -1 samples
+      {"0 0 1\n", "data!=((void *)0)"},
+      {"-1 3 2\n1 2 3 1\n", "data!=((void *)0)"},
+      {"2 -1 2\n1 1\n", "data[i]!=((void *)0)"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = run_on_table(c.table);
+    EXPECT_NE(r.status, 0) << c.table;
+    EXPECT_EQ(r.out, "") << c.table;
+    EXPECT_NE(r.err.find("floatdataallocation"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.condition), std::string::npos) << r.err;
+  }
+}
+
+TEST(LooevalRun, InputFileErrors) {
+  ScratchDir dir;
+  write_file(dir.file("short.txt"), "2 1 2\n0 1\n1\n");
+  write_file(dir.file("word.txt"), "2 1 2\n0 1\nx 2\n");
+  const std::vector<std::vector<std::string>> commands = {
+      {LOOEVAL_PATH},
+      {LOOEVAL_PATH, dir.file("missing.txt")},
+      {LOOEVAL_PATH, "-h"},  // a file name, not an option
+      {LOOEVAL_PATH, dir.path()},
+      {LOOEVAL_PATH, dir.file("short.txt")},
+      {LOOEVAL_PATH, dir.file("word.txt")},
+  };
+  for (const auto& command : commands) {
+    const RunResult r = run_program(command, in_dir(dir));
+    EXPECT_EQ(r.status, 1) << command.back();
+    EXPECT_EQ(r.out, input_error) << command.back();
+  }
+}
+
+TEST(LooevalRun, TakesADashedArgumentAsAFileAndIgnoresTheRest) {
+  ScratchDir dir;
+  write_file(dir.file("-t"), "1 1 1\n3 9\n");
+  const RunResult r = run_program({LOOEVAL_PATH, "-t", "--help", "other"}, in_dir(dir));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "\nAccuracy::\t100.00\n");
+}
+
+}  // namespace
