@@ -1,0 +1,198 @@
+#include "rough_set.hpp"
+
+#include <bit>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+
+#include "failure.hpp"
+
+namespace geneclust {
+
+SampleClasses find_class_symbols(std::span<const int> labels, int classes) {
+  SampleClasses result;
+  result.classes = classes;
+  result.samples = static_cast<int>(labels.size());
+  result.sample_class.resize(labels.size());
+  std::unordered_map<int, int> index_of;
+  for (std::size_t k = 0; k < labels.size(); ++k) {
+    auto [it, added] = index_of.try_emplace(labels[k], static_cast<int>(index_of.size()));
+    if (added) result.class_symbols.push_back(labels[k]);
+    result.sample_class[k] = it->second;
+  }
+  const auto found = static_cast<int>(result.class_symbols.size());
+  if (found != classes)
+    common::fail(common::Fault::program, "the labels hold " + std::to_string(found) +
+                                             " distinct values, the table declares " +
+                                             std::to_string(classes) + " classes");
+  result.class_start.assign(static_cast<std::size_t>(classes) + 1, 0);
+  for (int c : result.sample_class) ++result.class_start[static_cast<std::size_t>(c) + 1];
+  for (std::size_t j = 1; j < result.class_start.size(); ++j)
+    result.class_start[j] += result.class_start[j - 1];
+  result.class_members.resize(labels.size());
+  std::vector<int> next(result.class_start.begin(), result.class_start.end() - 1);
+  for (std::size_t k = 0; k < labels.size(); ++k)
+    result.class_members[static_cast<std::size_t>(
+        next[static_cast<std::size_t>(result.sample_class[k])]++)] = static_cast<int>(k);
+  result.words_per_row = (result.samples + 63) / 64;
+  const int tail = result.samples % 64;
+  result.last_word_mask = tail == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << tail) - 1;
+  return result;
+}
+
+namespace {
+
+// Lowers `low` and raises `high` over value(0) .. value(count - 1), each value replacing a
+// bound only when strictly smaller (greater), in four independent chains for speed. A NaN
+// never replaces a bound and every chain starts from the same bounds, so the result is the
+// one sample order would give (a zero's sign aside, which no comparison sees).
+template <class Value>
+ValueRange extend_range(ValueRange start, int count, Value value) {
+  double low[4] = {start.least, start.least, start.least, start.least};
+  double high[4] = {start.greatest, start.greatest, start.greatest, start.greatest};
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    for (int lane = 0; lane < 4; ++lane) {
+      const double v = value(i + lane);
+      low[lane] = v < low[lane] ? v : low[lane];
+      high[lane] = v > high[lane] ? v : high[lane];
+    }
+  }
+  for (; i < count; ++i) {
+    const double v = value(i);
+    low[0] = v < low[0] ? v : low[0];
+    high[0] = v > high[0] ? v : high[0];
+  }
+  ValueRange range{low[0], high[0]};
+  for (int lane = 1; lane < 4; ++lane) {
+    range.least = low[lane] < range.least ? low[lane] : range.least;
+    range.greatest = high[lane] > range.greatest ? high[lane] : range.greatest;
+  }
+  return range;
+}
+
+}  // namespace
+
+ValueRange class_intervals(const double* values, const SampleClasses& classes,
+                           std::span<ClassInterval> intervals) {
+  const ValueRange range = extend_range({values[0], values[0]}, classes.samples - 1,
+                                        [values](int i) { return values[i + 1]; });
+  const int* members = classes.class_members.data();
+  for (std::size_t j = 0; j < intervals.size(); ++j) {
+    const int first = classes.class_start[j];
+    const ValueRange bounds =
+        extend_range({range.greatest, range.least}, classes.class_start[j + 1] - first,
+                     [values, members, first](int i) { return values[members[first + i]]; });
+    intervals[j] = {bounds.least, bounds.greatest};
+  }
+  return range;
+}
+
+void generate_equivalence_partition(const double* values, const SampleClasses& classes,
+                                    std::span<ClassInterval> intervals, std::uint64_t* epm) {
+  class_intervals(values, classes, intervals);
+  const int n = classes.samples;
+  const int words = classes.words_per_row;
+  for (int j = 0; j < classes.classes; ++j) {
+    const double lower = intervals[static_cast<std::size_t>(j)].lower;
+    const double upper = intervals[static_cast<std::size_t>(j)].upper;
+    std::uint64_t* row = epm + static_cast<std::size_t>(j) * static_cast<std::size_t>(words);
+    for (int w = 0; w < words; ++w) {
+      const int base = w * 64;
+      const int count = n - base < 64 ? n - base : 64;
+      std::uint64_t bits = 0;
+      for (int b = 0; b < count; ++b) {
+        const double v = values[base + b];
+        bits |= static_cast<std::uint64_t>((lower <= v) & (v <= upper)) << b;
+      }
+      row[w] = bits;
+    }
+  }
+}
+
+void form_resultant_EPM(const std::uint64_t* epm_a, const std::uint64_t* epm_b,
+                        const SampleClasses& classes, std::uint64_t* result) {
+  const std::size_t words = classes.epm_words();
+  for (std::size_t w = 0; w < words; ++w) result[w] = epm_a[w] & epm_b[w];
+}
+
+namespace {
+
+[[noreturn]] void uncovered_sample(int word, std::uint64_t missing) {
+  const int sample = word * 64 + std::countr_zero(missing) + 1;
+  common::fail(common::Fault::rhepm,
+               "sample " + std::to_string(sample) + " lies in no class interval");
+}
+
+// Counts the samples set in two or more rows of the EPM whose word w of row j is
+// row_word(j * words_per_row + w); stops when a sample is set in no row.
+template <class RowWord>
+int ambiguous_samples(const SampleClasses& classes, RowWord row_word) {
+  const int words = classes.words_per_row;
+  const int rows = classes.classes;
+  int ambiguous = 0;
+  for (int w = 0; w < words; ++w) {
+    std::uint64_t once = 0;
+    std::uint64_t twice = 0;
+    for (int j = 0; j < rows; ++j) {
+      const std::uint64_t bits =
+          row_word(static_cast<std::size_t>(j) * static_cast<std::size_t>(words) + w);
+      twice |= once & bits;
+      once |= bits;
+    }
+    const std::uint64_t valid = w + 1 == words ? classes.last_word_mask : ~std::uint64_t{0};
+    const std::uint64_t missing = ~once & valid;
+    if (missing != 0) uncovered_sample(w, missing);
+    ambiguous += std::popcount(twice);
+  }
+  return ambiguous;
+}
+
+double degree_from_ambiguous(int ambiguous, int samples) {
+  return 1.0 - static_cast<double>(ambiguous) / static_cast<double>(samples);
+}
+
+}  // namespace
+
+double dependency_degree(const std::uint64_t* epm, const SampleClasses& classes) {
+  const int ambiguous = ambiguous_samples(classes, [epm](std::size_t i) { return epm[i]; });
+  return degree_from_ambiguous(ambiguous, classes.samples);
+}
+
+double calculate_similarity(const std::uint64_t* epm_a, const std::uint64_t* epm_b,
+                            const SampleClasses& classes, double relevance_a, double relevance_b) {
+  const int ambiguous =
+      ambiguous_samples(classes, [epm_a, epm_b](std::size_t i) { return epm_a[i] & epm_b[i]; });
+  const double d = degree_from_ambiguous(ambiguous, classes.samples);
+  const double x = ((d - relevance_a) + (d - relevance_b)) / 2.0;
+  return 1.0 / std::sqrt(x * x + 1.0);
+}
+
+double interval_dependency_degree(const double* values, const SampleClasses& classes,
+                                  std::span<const ClassInterval> intervals) {
+  const int n = classes.samples;
+  int ambiguous = 0;
+  bool uncovered = false;
+  for (int k = 0; k < n; ++k) {
+    const double v = values[k];
+    int holding = 0;
+    for (const ClassInterval& interval : intervals)
+      holding += (interval.lower <= v) & (v <= interval.upper);
+    uncovered |= holding == 0;
+    ambiguous += holding > 1;
+  }
+  if (uncovered) {
+    int k = 0;
+    for (;; ++k) {
+      bool held = false;
+      for (const ClassInterval& interval : intervals)
+        held |= (interval.lower <= values[k]) & (values[k] <= interval.upper);
+      if (!held) break;
+    }
+    common::fail(common::Fault::rhepm,
+                 "sample " + std::to_string(k + 1) + " lies in no class interval");
+  }
+  return degree_from_ambiguous(ambiguous, n);
+}
+
+}  // namespace geneclust
