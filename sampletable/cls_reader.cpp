@@ -1,0 +1,105 @@
+#include "cls_reader.hpp"
+
+#include <algorithm>
+#include <set>
+
+#include "failure.hpp"
+#include "fields.hpp"
+#include "line_reader.hpp"
+#include "number_parse.hpp"
+
+namespace sampletable {
+namespace {
+
+int header_count(const LineReader& in, const std::string& word, const char* what) {
+  int value = 0;
+  if (!common::parse_int32(word, value) || value < 1)
+    in.refuse("expected the number of " + std::string(what) + " (a positive integer), found " +
+              shown(word));
+  return value;
+}
+
+std::string sample_named(const std::vector<std::string>& sample_names, std::size_t i) {
+  return "sample " + shown(sample_names[i]) + " (sample " + std::to_string(i + 1) + ")";
+}
+
+// The class name a label stands for: a name of the "#" line, or a class number 0..C-1.
+std::string class_of_label(const LineReader& in, const std::string& label,
+                           const std::vector<std::string>& names, const std::string& sample) {
+  if (names.empty()) return label;
+  if (std::find(names.begin(), names.end(), label) != names.end()) return label;
+  int number = 0;
+  if (common::parse_int32(label, number) && number >= 0 && number < static_cast<int>(names.size()))
+    return names[static_cast<std::size_t>(number)];
+  in.refuse("the label " + shown(label) + " of " + sample +
+            " is neither a class name of line 2 nor a class number 0.." +
+            std::to_string(names.size() - 1));
+}
+
+}  // namespace
+
+std::vector<std::string> read_cls(const std::string& path,
+                                  const std::vector<std::string>& sample_names) {
+  LineReader in(path);
+  std::string line;
+  if (!in.next(line))
+    common::fail(common::Fault::input_file,
+                 path + ":1: expected the line 'samples classes 1', found the end of the file");
+  auto first = split_words(line);
+  if (!first.empty() && first[0] == "#numeric")
+    in.refuse("a continuous (#numeric) class file holds no class labels");
+  if (first.size() != 3)
+    in.refuse("expected the line 'samples classes 1' (three numbers), found " + shown(line));
+  const int samples = header_count(in, first[0], "samples");
+  const int classes = header_count(in, first[1], "classes");
+  if (first[2] != "1")
+    in.refuse("expected 1 as the third number of the first line, found " + shown(first[2]));
+  if (samples != static_cast<int>(sample_names.size()))
+    in.refuse("the class file is for " + std::to_string(samples) +
+              " samples, the expression file has " + std::to_string(sample_names.size()));
+
+  std::vector<std::string> names;
+  std::vector<std::string> class_of_sample;
+  std::set<std::string> distinct;
+  bool first_label_line = true;
+  while (in.next(line)) {
+    auto words = split_words(line);
+    if (words.empty()) continue;
+    if (first_label_line && words[0][0] == '#') {
+      words[0].erase(0, 1);
+      if (words[0].empty()) words.erase(words.begin());
+      if (static_cast<int>(words.size()) != classes)
+        in.refuse("the names line names " + std::to_string(words.size()) +
+                  " classes, the first line announces " + std::to_string(classes));
+      for (const std::string& name : words)
+        if (std::count(words.begin(), words.end(), name) > 1)
+          in.refuse("the class name " + shown(name) + " stands twice on the names line");
+      names = words;
+      first_label_line = false;
+      continue;
+    }
+    first_label_line = false;
+    for (const std::string& label : words) {
+      std::size_t i = class_of_sample.size();
+      if (i == static_cast<std::size_t>(samples))
+        in.refuse("the label " + shown(label) + " is one more than the " + std::to_string(samples) +
+                  " samples");
+      class_of_sample.push_back(class_of_label(in, label, names, sample_named(sample_names, i)));
+      distinct.insert(class_of_sample.back());
+    }
+  }
+  const std::size_t found = class_of_sample.size();
+  if (found < static_cast<std::size_t>(samples))
+    common::fail(common::Fault::input_file,
+                 path + ":" + std::to_string(in.line_number()) + ": the file ends after " +
+                     std::to_string(found) + " of the " + std::to_string(samples) +
+                     " labels: " + sample_named(sample_names, found) + " has no label");
+  if (static_cast<int>(distinct.size()) != classes)
+    common::fail(common::Fault::input_file, path + ": the labels take " +
+                                                std::to_string(distinct.size()) +
+                                                " distinct values, the first line announces " +
+                                                std::to_string(classes) + " classes");
+  return class_of_sample;
+}
+
+}  // namespace sampletable

@@ -1,0 +1,53 @@
+#include "conversion_output.hpp"
+
+#include <memory>
+#include <vector>
+
+#include "sample_table.hpp"
+#include "staged_file.hpp"
+
+namespace sampletable {
+
+void write_names(common::TextWriter& out, const ExpressionMatrix& matrix,
+                 const NumberedLabels& labels) {
+  for (int k = 0; k < labels.classes(); ++k) {
+    out.text("# class ");
+    out.integer(k + 1);
+    out.text("\t");
+    out.text(labels.class_names[static_cast<std::size_t>(k)]);
+    out.text("\n");
+  }
+  for (int g = 0; g < matrix.genes(); ++g) {
+    out.integer(g + 1);
+    out.text("\t");
+    out.text(matrix.gene_names[static_cast<std::size_t>(g)]);
+    out.text("\t");
+    out.text(matrix.gene_descriptions[static_cast<std::size_t>(g)]);
+    out.text("\n");
+  }
+}
+
+void write_conversion(const ExpressionMatrix& matrix, const NumberedLabels& labels,
+                      const std::string& table_path, const std::optional<std::string>& names_path) {
+  const auto samples = static_cast<std::size_t>(matrix.samples());
+  std::vector<const double*> columns;
+  columns.reserve(static_cast<std::size_t>(matrix.genes()));
+  for (int g = 0; g < matrix.genes(); ++g)
+    columns.push_back(matrix.by_gene.data() + static_cast<std::size_t>(g) * samples);
+
+  StagedFile table(table_path);
+  common::write_sample_table(table.out(), matrix.samples(), labels.classes(), columns,
+                             labels.labels);
+  table.finish();
+
+  std::unique_ptr<StagedFile> names;
+  if (names_path) {
+    names = std::make_unique<StagedFile>(*names_path);
+    write_names(names->out(), matrix, labels);
+    names->finish();
+  }
+  table.commit();
+  if (names) names->commit();
+}
+
+}  // namespace sampletable

@@ -1,0 +1,55 @@
+#include "expression.hpp"
+
+#include <cctype>
+#include <climits>
+#include <cmath>
+
+#include "failure.hpp"
+#include "fields.hpp"
+#include "number_parse.hpp"
+
+namespace sampletable {
+namespace {
+
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+bool is_missing_marker(std::string_view cell) {
+  for (std::string_view marker : {"", "NA", "NaN", "null", "N/A", "#N/A"})
+    if (equals_ignoring_case(cell, marker)) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string parse_value_cell(std::string_view cell, double& value) {
+  std::string_view text = trim_blanks(cell);
+  if (text.empty()) return "a missing value (an empty cell)";
+  if (is_missing_marker(text)) return "a missing value " + shown(text);
+  if (!common::parse_real(text, value)) return shown(text) + " is not a number";
+  if (std::isnan(value)) return "a missing value " + shown(text);
+  if (!std::isfinite(value)) return shown(text) + " is not a finite number";
+  return {};
+}
+
+std::string gene_and_sample(const ExpressionMatrix& matrix, int gene, int sample) {
+  return "gene " + shown(matrix.gene_names[static_cast<std::size_t>(gene)]) + " (gene " +
+         std::to_string(gene + 1) + "), sample " +
+         shown(matrix.sample_names[static_cast<std::size_t>(sample)]) + " (sample " +
+         std::to_string(sample + 1) + ")";
+}
+
+void check_table_size(const std::string& what, long long genes, long long samples) {
+  if (genes > INT_MAX || samples > INT_MAX)
+    common::fail(common::Fault::input_file, what + ": " + std::to_string(genes) + " genes and " +
+                                                std::to_string(samples) +
+                                                " samples are more than a sample table can count");
+}
+
+}  // namespace sampletable

@@ -1,0 +1,88 @@
+#include "fields.hpp"
+
+namespace sampletable {
+
+std::vector<std::string> split_cells(std::string_view line, const Dialect& dialect,
+                                     std::string& error) {
+  std::vector<std::string> cells;
+  std::string cell;
+  std::size_t i = 0;
+  while (true) {
+    cell.clear();
+    if (dialect.quoted && i < line.size() && line[i] == '"') {
+      ++i;
+      while (true) {
+        if (i >= line.size()) {
+          error = "a quoted cell is not closed before the end of the line";
+          return {};
+        }
+        if (line[i] == '"') {
+          if (i + 1 < line.size() && line[i + 1] == '"') {
+            cell += '"';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        cell += line[i++];
+      }
+      if (i < line.size() && line[i] != dialect.separator) {
+        error = "text after the closing quote of cell " + std::to_string(cells.size() + 1);
+        return {};
+      }
+    } else {
+      while (i < line.size() && line[i] != dialect.separator) cell += line[i++];
+    }
+    cells.push_back(cell);
+    if (i >= line.size()) break;
+    ++i;  // the separator
+  }
+  return cells;
+}
+
+std::vector<std::string> split_words(std::string_view line) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    std::size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+    if (i > start) words.emplace_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+char detect_separator(std::string_view line) {
+  if (line.find('\t') != std::string_view::npos) return '\t';
+  if (line.find(',') != std::string_view::npos) return ',';
+  return '\t';
+}
+
+std::string_view trim_blanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+std::string shown(std::string_view text) {
+  static const char hex[] = "0123456789abcdef";
+  constexpr std::size_t limit = 40;
+  std::string out = "'";
+  for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\t') {
+      out += "\\t";
+    } else if (c >= 0x20 && c != 0x7f && c != '\\' && c != '\'') {
+      out += static_cast<char>(c);
+    } else {
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  if (text.size() > limit) out += "...";
+  return out + "'";
+}
+
+}  // namespace sampletable

@@ -1,0 +1,36 @@
+// Splitting a line of a delimited text table into its cells.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sampletable {
+
+// How the cells of a line are separated.
+struct Dialect {
+  char separator = '\t';
+  // Cells may be wrapped in double quotes, a doubled quote standing for one quote inside
+  // (as R and spreadsheets write them); otherwise quotes are ordinary characters.
+  bool quoted = false;
+};
+
+// The cells of `line`. With a quoted dialect a cell that opens a quote must close it
+// before the end of the line; `error` then says what was wrong and the result is empty.
+std::vector<std::string> split_cells(std::string_view line, const Dialect& dialect,
+                                     std::string& error);
+
+// The words of `line`: runs of characters other than blanks and tabs.
+std::vector<std::string> split_words(std::string_view line);
+
+// The separator of a table whose header is `line`: a tab when it holds one, else a comma
+// when it holds one, else a tab (a header of a single cell).
+char detect_separator(std::string_view line);
+
+// `text` without the blanks (spaces and tabs) at either end.
+std::string_view trim_blanks(std::string_view text);
+
+// The text as it can safely be shown in quotes on one line of an error message.
+std::string shown(std::string_view text);
+
+}  // namespace sampletable

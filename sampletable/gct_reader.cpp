@@ -1,0 +1,121 @@
+#include "gct_reader.hpp"
+
+#include <cctype>
+
+#include "failure.hpp"
+#include "fields.hpp"
+#include "line_reader.hpp"
+#include "number_parse.hpp"
+
+namespace sampletable {
+namespace {
+
+const Dialect gct_dialect{'\t', false};
+
+std::vector<std::string> cells_of(const LineReader& in, const std::string& line) {
+  std::string error;
+  auto cells = split_cells(line, gct_dialect, error);
+  if (!error.empty()) in.refuse(error);
+  return cells;
+}
+
+// Spreadsheets pad the first two lines with empty cells; they carry no meaning there.
+std::vector<std::string> without_trailing_empty(std::vector<std::string> cells) {
+  while (cells.size() > 1 && trim_blanks(cells.back()).empty()) cells.pop_back();
+  return cells;
+}
+
+std::string next_line(LineReader& in, const std::string& what) {
+  std::string line;
+  if (!in.next(line))
+    common::fail(common::Fault::input_file, in.path() + ":" + std::to_string(in.line_number() + 1) +
+                                                ": expected " + what +
+                                                ", found the end of the file");
+  return line;
+}
+
+int positive_count(const LineReader& in, const std::string& cell, const char* what) {
+  int value = 0;
+  if (!common::parse_int32(trim_blanks(cell), value) || value < 1)
+    in.refuse("expected the number of " + std::string(what) + " (a positive integer), found " +
+              shown(cell));
+  return value;
+}
+
+// The first two cells as they stood on the line, for a message.
+std::string line_start(const std::vector<std::string>& cells) {
+  return cells.size() < 2 ? cells[0] : cells[0] + "\t" + cells[1];
+}
+
+bool same_word(std::string_view cell, std::string_view word) {
+  cell = trim_blanks(cell);
+  if (cell.size() != word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(cell[i])) != word[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+ExpressionMatrix read_gct(const std::string& path) {
+  LineReader in(path);
+
+  auto version = without_trailing_empty(cells_of(in, next_line(in, "the version line #1.2")));
+  if (version.size() != 1 || trim_blanks(version[0]) != "#1.2")
+    in.refuse("expected the version line #1.2, found " + shown(version[0]) +
+              " (only GCT version 1.2 is read)");
+
+  auto counts =
+      without_trailing_empty(cells_of(in, next_line(in, "the counts line (genes<TAB>samples)")));
+  if (counts.size() != 2)
+    in.refuse("expected the counts line with two numbers (genes<TAB>samples), found " +
+              std::to_string(counts.size()) + " cells");
+  const int genes = positive_count(in, counts[0], "genes");
+  const int samples = positive_count(in, counts[1], "samples");
+  check_table_size(path, genes, samples);
+
+  auto header = cells_of(in, next_line(in, "the header line Name<TAB>Description<TAB>samples"));
+  if (!same_word(header[0], "name") || header.size() < 2 || !same_word(header[1], "description"))
+    in.refuse("expected the header line to begin with Name<TAB>Description, found " +
+              shown(line_start(header)));
+  if (header.size() != static_cast<std::size_t>(samples) + 2)
+    in.refuse("the header names " + std::to_string(header.size() - 2) + " samples, the counts " +
+              "line announces " + std::to_string(samples));
+
+  ExpressionMatrix matrix;
+  matrix.sample_names.assign(header.begin() + 2, header.end());
+
+  std::string line;
+  while (in.next(line)) {
+    if (trim_blanks(line).empty()) continue;  // blank lines, at the end say, carry nothing
+    const int gene = matrix.genes();
+    if (gene == genes)
+      in.refuse("a gene line beyond the " + std::to_string(genes) +
+                " genes that the counts line announces");
+    auto cells = cells_of(in, line);
+    if (cells.size() != static_cast<std::size_t>(samples) + 2)
+      in.refuse("gene line " + std::to_string(gene + 1) + " has " + std::to_string(cells.size()) +
+                " cells, expected " + std::to_string(samples + 2) + " (name, description and " +
+                std::to_string(samples) + " values)");
+    if (trim_blanks(cells[0]).empty())
+      in.refuse("gene line " + std::to_string(gene + 1) + " has an empty name");
+    matrix.gene_names.push_back(std::string(trim_blanks(cells[0])));
+    matrix.gene_descriptions.push_back(std::string(trim_blanks(cells[1])));
+    for (int s = 0; s < samples; ++s) {
+      double value = 0;
+      std::string problem = parse_value_cell(cells[static_cast<std::size_t>(s) + 2], value);
+      if (!problem.empty())
+        in.refuse(gene_and_sample(matrix, gene, s) + ": " + problem +
+                  "; both programs need a complete table of finite numbers");
+      matrix.by_gene.push_back(value);
+    }
+  }
+  if (matrix.genes() != genes)
+    common::fail(common::Fault::input_file,
+                 path + ":" + std::to_string(in.line_number()) + ": the file ends after " +
+                     std::to_string(matrix.genes()) + " of the " + std::to_string(genes) +
+                     " gene lines that the counts line announces");
+  return matrix;
+}
+
+}  // namespace sampletable

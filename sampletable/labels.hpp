@@ -1,0 +1,18 @@
+// Class labels numbered 1..C in the order in which the samples first show them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sampletable {
+
+struct NumberedLabels {
+  std::vector<int> labels;               // labels[i] in 1..C, the class of sample i
+  std::vector<std::string> class_names;  // class k is class_names[k-1]
+  int classes() const { return static_cast<int>(class_names.size()); }
+};
+
+// Numbers the distinct class names of `class_of_sample` by first appearance.
+NumberedLabels number_by_first_appearance(const std::vector<std::string>& class_of_sample);
+
+}  // namespace sampletable

@@ -1,0 +1,6 @@
+// sampletable: real expression data in, gene names out.
+#include "run.hpp"
+
+int main(int argc, char** argv) {
+  return sampletable::run_sampletable(argc, argv);
+}

@@ -1,0 +1,166 @@
+#include "result_names.hpp"
+
+#include <optional>
+
+#include "failure.hpp"
+#include "fields.hpp"
+#include "line_reader.hpp"
+#include "number_parse.hpp"
+
+namespace sampletable {
+namespace {
+
+bool take_prefix(std::string_view& text, std::string_view prefix) {
+  if (text.substr(0, prefix.size()) != prefix) return false;
+  text.remove_prefix(prefix.size());
+  return true;
+}
+
+// Takes the integer at the start of `text`, up to `stop` or the end.
+bool take_integer(std::string_view& text, char stop, int& value) {
+  std::size_t end = text.find(stop);
+  if (end == std::string_view::npos) end = text.size();
+  if (!common::parse_int32(text.substr(0, end), value)) return false;
+  text.remove_prefix(end);
+  return true;
+}
+
+// "Gene P::R\tIndex::G": the gene number G.
+bool relevance_gene(std::string_view line, int& gene) {
+  int position = 0;
+  double relevance = 0;
+  if (!take_prefix(line, "Gene ") || !take_integer(line, ':', position) || !take_prefix(line, "::"))
+    return false;
+  std::size_t tab = line.find('\t');
+  if (tab == std::string_view::npos || !common::parse_real(line.substr(0, tab), relevance))
+    return false;
+  line.remove_prefix(tab);
+  return take_prefix(line, "\tIndex::") && take_integer(line, '\0', gene) && line.empty();
+}
+
+// "I 1" or "I -1": the column index I.
+bool cluster_index(std::string_view line, int& index) {
+  if (!take_integer(line, ' ', index)) return false;
+  return line == " 1" || line == " -1";
+}
+
+// "Rank:K\tFeature:G\t...": the gene number G.
+bool summary_gene(std::string_view line, int& gene) {
+  int rank = 0;
+  return take_prefix(line, "Rank:") && take_integer(line, '\t', rank) &&
+         take_prefix(line, "\tFeature:") && take_integer(line, '\t', gene) &&
+         take_prefix(line, "\t");
+}
+
+struct ResultLines {
+  std::vector<std::string> lines;
+  std::string path;
+};
+
+ResultLines read_lines(const std::string& path) {
+  LineReader in(path);
+  ResultLines result;
+  std::string line;
+  while (in.next(line)) result.lines.push_back(line);
+  result.path = in.path();
+  return result;
+}
+
+[[noreturn]] void refuse_line(const ResultLines& result, std::size_t i, const std::string& what) {
+  common::fail(common::Fault::input_file, result.path + ":" + std::to_string(i + 1) + ": " + what);
+}
+
+ResultKind detect_kind(const ResultLines& result) {
+  int number = 0;
+  for (std::size_t i = 0; i < result.lines.size(); ++i) {
+    const std::string& line = result.lines[i];
+    if (line.empty()) continue;
+    if (relevance_gene(line, number) || line.rfind("Gene ", 0) == 0) return ResultKind::relevance;
+    if (cluster_index(line, number)) return ResultKind::cluster;
+    if (line.rfind("Name\t", 0) == 0)
+      refuse_line(result, i,
+                  "finercluster.txt holds the members' values, not their gene numbers; "
+                  "name the genes of the Cluster-<n> files instead");
+    break;
+  }
+  for (const std::string& line : result.lines)
+    if (summary_gene(line, number)) return ResultKind::summary;
+  common::fail(common::Fault::input_file,
+               result.path +
+                   ": not a result of geneclust with gene numbers: expected "
+                   "RelevanceValues_1.txt, a Cluster-<n> file or geneclust's standard output "
+                   "with its cluster summary");
+}
+
+}  // namespace
+
+std::vector<std::string> read_gene_names(const std::string& path) {
+  LineReader in(path);
+  std::vector<std::string> names;
+  std::string line;
+  const Dialect tabs{'\t', false};
+  while (in.next(line)) {
+    if (trim_blanks(line).empty() || line[0] == '#') continue;
+    std::string error;
+    auto cells = split_cells(line, tabs, error);
+    int number = 0;
+    const int expected = static_cast<int>(names.size()) + 1;
+    if (!common::parse_int32(trim_blanks(cells[0]), number) || number != expected)
+      in.refuse("expected the line of gene " + std::to_string(expected) +
+                " (number<TAB>name<TAB>description), found " + shown(line));
+    if (cells.size() < 2 || trim_blanks(cells[1]).empty())
+      in.refuse("gene " + std::to_string(expected) + " has no name");
+    names.emplace_back(trim_blanks(cells[1]));
+  }
+  if (names.empty()) common::fail(common::Fault::input_file, in.path() + ": no gene lines");
+  return names;
+}
+
+AnnotatedResult annotate_result(const std::vector<std::string>& names,
+                                const std::string& names_path, const std::string& path) {
+  const ResultLines result = read_lines(path);
+  AnnotatedResult annotated{detect_kind(result), {}};
+  const int genes = static_cast<int>(names.size());
+  for (std::size_t i = 0; i < result.lines.size(); ++i) {
+    const std::string& line = result.lines[i];
+    annotated.text += line;
+    int number = 0;
+    std::optional<int> gene;  // the gene the line names, from 1
+    switch (annotated.kind) {
+      case ResultKind::relevance:
+        if (line.empty()) break;
+        if (!relevance_gene(line, number))
+          refuse_line(
+              result, i,
+              "expected 'Gene <position>::<relevance><TAB>Index::<gene>', found " + shown(line));
+        gene = number;
+        break;
+      case ResultKind::cluster:
+        if (line.empty()) break;
+        if (!cluster_index(line, number))
+          refuse_line(result, i, "expected '<column> 1' or '<column> -1', found " + shown(line));
+        if (number < 0 || number >= genes)
+          refuse_line(result, i,
+                      "column " + std::to_string(number) + " is beyond the " +
+                          std::to_string(genes) + " genes (columns 0.." +
+                          std::to_string(genes - 1) + ") of " + names_path);
+        gene = number + 1;
+        break;
+      case ResultKind::summary:
+        if (summary_gene(line, number)) gene = number;
+        break;
+    }
+    if (gene) {
+      if (*gene < 1 || *gene > genes)
+        refuse_line(result, i,
+                    "gene " + std::to_string(*gene) + " is beyond the " + std::to_string(genes) +
+                        " genes (1.." + std::to_string(genes) + ") of " + names_path);
+      annotated.text += '\t';
+      annotated.text += names[static_cast<std::size_t>(*gene - 1)];
+    }
+    annotated.text += '\n';
+  }
+  return annotated;
+}
+
+}  // namespace sampletable

@@ -1,0 +1,34 @@
+// Gene names for the result files of geneclust: the names file, and the annotation of
+// RelevanceValues_1.txt, the Cluster-<n> files and geneclust's standard output.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sampletable {
+
+// Reads the gene names of a names file: lines "G<TAB>NAME[<TAB>DESCRIPTION]" numbered
+// 1, 2, ... in order; blank lines and lines beginning with '#' are skipped. Returns the
+// names, gene G at index G-1. Fails with Fault::input_file naming the file, the line and
+// what was wrong.
+std::vector<std::string> read_gene_names(const std::string& path);
+
+enum class ResultKind {
+  relevance,  // "Gene P::R<TAB>Index::G", G the gene number from 1
+  cluster,    // "I 1" or "I -1", I the 0-based column index of the gene
+  summary,    // geneclust's standard output: "Rank:K<TAB>Feature:G<TAB>..." lines, G from 1
+};
+
+struct AnnotatedResult {
+  ResultKind kind;
+  std::string text;  // every line of the result, a line end after each
+};
+
+// Reads the result file `path` ("-" for standard input), finds which kind it is and
+// appends "<TAB>NAME" to each line that names a gene; other lines stay as they are.
+// `names_path` names the names file in messages. Fails with Fault::input_file naming the
+// file and the line of a malformed line or a gene number beyond the names.
+AnnotatedResult annotate_result(const std::vector<std::string>& names,
+                                const std::string& names_path, const std::string& path);
+
+}  // namespace sampletable

@@ -1,0 +1,12 @@
+// sampletable: converts GCT/CLS pairs and delimited matrices into sample tables, and puts
+// gene names on the result files of geneclust.
+#pragma once
+
+namespace sampletable {
+
+// Runs one subcommand with the process's arguments, writing to standard output and
+// standard error. Returns the exit status: 0 for a completed run or the help, 1 for every
+// error (bad usage, unreadable or malformed input, unwritable output, no memory).
+int run_sampletable(int argc, char** argv);
+
+}  // namespace sampletable

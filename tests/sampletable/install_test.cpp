@@ -1,0 +1,46 @@
+// The installed tree: the three programs in bin/, their manual pages in share/man/man1/,
+// and installed programs that run from there.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "process.hpp"
+#include "run_options.hpp"
+
+namespace {
+
+using sampletable_tests::in_dir;
+using test_support::file_exists;
+using test_support::ScratchDir;
+
+TEST(InstalledTree, HoldsTheProgramsAndManualPagesAndRuns) {
+  ScratchDir prefix;
+  auto install = test_support::run_program(
+      {CMAKE_COMMAND_PATH, "--install", BUILD_DIR, "--prefix", prefix.path()});
+  ASSERT_EQ(install.status, 0) << install.out << install.err;
+  for (const char* program : {"geneclust", "looeval", "sampletable"}) {
+    SCOPED_TRACE(program);
+    EXPECT_TRUE(file_exists(prefix.file(std::string("bin/") + program)));
+    EXPECT_TRUE(file_exists(prefix.file(std::string("share/man/man1/") + program + ".1")));
+  }
+
+  // The usage of geneclust, with status 1, from the installed copy.
+  auto usage = test_support::run_program({prefix.file("bin/geneclust"), "-h"});
+  EXPECT_EQ(usage.status, 1);
+  EXPECT_EQ(usage.out, "f:\tInput File\nt:\tThreshold Value\nh:\tHelp\n");
+
+  // A GCT/CLS pair converted by the installed sampletable is a table geneclust accepts.
+  ScratchDir work;
+  const std::string fixtures = FIXTURES_DIR;
+  auto convert =
+      test_support::run_program({prefix.file("bin/sampletable"), "from-gct", fixtures + "/tiny.gct",
+                                 fixtures + "/tiny.cls", "-o", "tiny.txt"},
+                                in_dir(work.path()));
+  ASSERT_EQ(convert.status, 0) << convert.err;
+  auto run = test_support::run_program({prefix.file("bin/geneclust"), "-f", "tiny.txt"},
+                                       in_dir(work.path()));
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(run.out.rfind("\tFile stem <tiny.txt>\n", 0), 0u);
+}
+
+}  // namespace
