@@ -1,5 +1,6 @@
 #include "number_parse.hpp"
 
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <string>
@@ -15,6 +16,8 @@ bool is_digit(char c) {
 // strtod/strtof on a NUL-terminated copy, for the forms from_chars does not take.
 template <class T>
 bool parse_real_with_strto(std::string_view token, T& value) {
+  // strtod would skip leading white space; a token holds none.
+  if (std::isspace(static_cast<unsigned char>(token[0]))) return false;
   std::string copy(token);
   char* end = nullptr;
   T parsed;

@@ -129,7 +129,8 @@ SampleTable<T> read_sample_table(const std::string& path, bool refuse_empty) {
   } catch (const std::bad_alloc&) {
     fail(Fault::allocation, "cannot obtain the label array of " + std::to_string(n) + " samples");
   }
-  table.by_gene = RowMatrix<T>(routine, m, n);
+  // Held gene by gene; with no samples a negative M has passed the checks and no gene is held.
+  table.by_gene = RowMatrix<T>(routine, n == 0 ? 0 : m, n);
   T* values = table.by_gene.data();
   const auto stride = static_cast<std::size_t>(n);
   for (int i = 0; i < n; ++i) {
