@@ -1,0 +1,252 @@
+// Strict token parsing: whole tokens only, the C library's reading of reals (compared bit for
+// bit with strtod/strtof), and 32-bit reals rounded once from the decimal text.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "number_parse.hpp"
+
+namespace {
+
+struct IntCase {
+  const char* token;
+  std::optional<int> value;  // nullopt: refused
+};
+
+TEST(ParseInt32, AcceptsWholeDecimalTokensThatFitIn32Bits) {
+  const IntCase cases[] = {
+      {"0", 0},
+      {"42", 42},
+      {"-7", -7},
+      {"+5", 5},
+      {"007", 7},
+      {"-0", 0},
+      {"2147483647", INT_MAX},
+      {"-2147483648", INT_MIN},
+      {"2147483648", std::nullopt},
+      {"-2147483649", std::nullopt},
+      {"2.0", std::nullopt},  // a label with a fractional part
+      {"2.", std::nullopt},
+      {"1e3", std::nullopt},
+      {"0x10", std::nullopt},
+      {"+", std::nullopt},
+      {"-", std::nullopt},
+      {"+-1", std::nullopt},
+      {"--1", std::nullopt},
+      {"++1", std::nullopt},
+      {"12abc", std::nullopt},
+      {"one", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    int value = 12345;
+    const bool ok = common::parse_int32(c.token, value);
+    EXPECT_EQ(ok, c.value.has_value()) << "token '" << c.token << "'";
+    if (ok && c.value) {
+      EXPECT_EQ(value, *c.value) << "token '" << c.token << "'";
+    }
+  }
+}
+
+// The token must be followed by no other character in the view: a view into a larger
+// buffer ends where the token ends.
+TEST(ParseInt32, StopsAtTheEndOfTheView) {
+  const std::string buffer = "123 456";
+  int value = 0;
+  ASSERT_TRUE(common::parse_int32(std::string_view(buffer).substr(0, 3), value));
+  EXPECT_EQ(value, 123);
+}
+
+struct RealCase {
+  const char* token;
+  std::optional<double> value;  // nullopt: refused; NaN: any not-a-number
+};
+
+TEST(ParseReal, ReadsTheCLibraryNotationAsWholeTokens) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const RealCase cases[] = {
+      {"12", 12.0},
+      {"-0.5", -0.5},
+      {"3.25e-2", 0.0325},
+      {"+1.5", 1.5},
+      {"+.5", 0.5},
+      {".5", 0.5},
+      {"5.", 5.0},
+      {"1E+02", 100.0},
+      {"0x1p3", 8.0},
+      {"-0X1.8P1", -3.0},
+      {"+0x10", 16.0},
+      {"inf", inf},
+      {"-INF", -inf},
+      {"+Infinity", inf},
+      {"nan", nan},
+      {"-NaN", nan},
+      {"nan(12)", nan},
+      {"1e400", inf},  // out of range: infinity, not an error
+      {"-1e400", -inf},
+      {"1e-400", 0.0},  // below the subnormals: zero, not an error
+      {"4.9e-324", std::numeric_limits<double>::denorm_min()},
+      {"1,5", std::nullopt},
+      {"abc", std::nullopt},
+      {"1e", std::nullopt},
+      {"1e+", std::nullopt},
+      {"1e5x", std::nullopt},
+      {"infinit", std::nullopt},
+      {"nanx", std::nullopt},
+      {"nan(", std::nullopt},
+      {"0x", std::nullopt},
+      {".", std::nullopt},
+      {"-", std::nullopt},
+      {"+", std::nullopt},
+      {"--1", std::nullopt},
+      {"+-1", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    double value = 12345.0;
+    const bool ok = common::parse_real(std::string_view(c.token), value);
+    EXPECT_EQ(ok, c.value.has_value()) << "token '" << c.token << "'";
+    if (!ok || !c.value) continue;
+    if (std::isnan(*c.value)) {
+      EXPECT_TRUE(std::isnan(value)) << "token '" << c.token << "'";
+    } else {
+      EXPECT_EQ(value, *c.value) << "token '" << c.token << "'";
+    }
+  }
+}
+
+TEST(ParseReal, KeepsTheSignOfZeroAndOfNotANumber) {
+  double value = 0.0;
+  ASSERT_TRUE(common::parse_real(std::string_view("-1e-400"), value));
+  EXPECT_TRUE(value == 0.0 && std::signbit(value));
+  ASSERT_TRUE(common::parse_real(std::string_view("-nan"), value));
+  EXPECT_TRUE(std::isnan(value) && std::signbit(value));
+}
+
+// 1 + 2^-24 lies exactly halfway between the floats 1 and 1 + 2^-23. The text below is a
+// hair above it, so the nearest float is 1 + 2^-23. Through double the hair is lost (1 + 2^-24
+// is a double), and the tie then rounds to even, to 1.
+TEST(ParseReal, RoundsStraightToFloat) {
+  const char* text = "1.00000005960464477539062500001";
+  const float above = std::nextafter(1.0f, 2.0f);
+  ASSERT_EQ(static_cast<float>(std::strtod(text, nullptr)), 1.0f) << "the trap this test is for";
+  float value = 0.0f;
+  ASSERT_TRUE(common::parse_real(std::string_view(text), value));
+  EXPECT_EQ(value, above);
+  EXPECT_EQ(value, std::strtof(text, nullptr));
+  // The same for a value below a tie, mirrored: 1 - 2^-25 - a hair rounds down to 1 - 2^-24.
+  const char* below_text = "0.99999997019767761230468749999";
+  ASSERT_TRUE(common::parse_real(std::string_view(below_text), value));
+  EXPECT_EQ(value, std::nextafter(1.0f, 0.0f));
+  EXPECT_EQ(static_cast<float>(std::strtod(below_text, nullptr)), 1.0f);
+}
+
+// Random number-like tokens, many of them near the edges of the notation, compared with what
+// strtod and strtof make of the whole token.
+class TokenMaker {
+ public:
+  explicit TokenMaker(unsigned seed) : rng_(seed) {}
+
+  std::string make() {
+    std::string token;
+    const int sign = pick(4);
+    if (sign == 1) token += '-';
+    if (sign == 2) token += '+';
+    switch (pick(10)) {
+      case 0:
+        token += pick_of({"inf", "INF", "Infinity", "infinity", "nan", "NaN", "nan(7)", "nan(x_1)",
+                          "iNf", "nAn"});
+        break;
+      case 1:
+        token += pick(2) ? "0x" : "0X";
+        token += digits("0123456789abcdefABCDEF", 1 + pick(14));
+        if (pick(2)) token.append(".").append(digits("0123456789abcdef", pick(6)));
+        if (pick(3)) token.append(pick(2) ? "p" : "P").append(exponent(1100));
+        break;
+      default:
+        token += digits("0123456789", pick(3) == 0 ? 20 + pick(30) : 1 + pick(9));
+        if (pick(2)) token.append(".").append(digits("0123456789", pick(12)));
+        if (pick(2)) token.append(pick(2) ? "e" : "E").append(exponent(pick(2) ? 50 : 340));
+    }
+    if (pick(8) == 0) {
+      // A stray character somewhere: most such tokens must be refused.
+      const std::string stray = ",.e+-x()a ";
+      token.insert(pick(static_cast<int>(token.size()) + 1), 1,
+                   stray[static_cast<std::size_t>(pick(static_cast<int>(stray.size())))]);
+    }
+    return token;
+  }
+
+ private:
+  int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+  std::string pick_of(std::initializer_list<const char*> choices) {
+    return *(choices.begin() + pick(static_cast<int>(choices.size())));
+  }
+  std::string digits(const char* alphabet, int count) {
+    std::string text;
+    const int size = static_cast<int>(std::strlen(alphabet));
+    for (int i = 0; i < count; ++i) text += alphabet[pick(size)];
+    return text;
+  }
+  std::string exponent(int range) {
+    std::string text;
+    const int sign = pick(3);
+    if (sign == 1) text += '-';
+    if (sign == 2) text += '+';
+    return text.append(std::to_string(pick(range)));
+  }
+
+  std::mt19937 rng_;
+};
+
+// strto* on the whole token: accepted only when the token is non-empty, does not start with
+// white space, and all of it was consumed.
+template <class T>
+std::optional<T> c_library_reading(const std::string& token) {
+  if (token.empty() || token.find(' ') != std::string::npos) return std::nullopt;
+  char* end = nullptr;
+  T value;
+  if constexpr (sizeof(T) == sizeof(float))
+    value = std::strtof(token.c_str(), &end);
+  else
+    value = std::strtod(token.c_str(), &end);
+  if (end != token.c_str() + token.size()) return std::nullopt;
+  return value;
+}
+
+template <class T>
+void expect_same_as_c_library(unsigned seeds, int per_seed) {
+  for (unsigned seed = 1; seed <= seeds; ++seed) {
+    TokenMaker maker(seed);
+    for (int i = 0; i < per_seed; ++i) {
+      const std::string token = maker.make();
+      const std::optional<T> expected = c_library_reading<T>(token);
+      T value{};
+      const bool ok = common::parse_real(std::string_view(token), value);
+      ASSERT_EQ(ok, expected.has_value()) << "seed " << seed << " token '" << token << "'";
+      if (ok) {
+        ASSERT_EQ(std::memcmp(&value, &*expected, sizeof(T)), 0)
+            << "seed " << seed << " token '" << token << "': " << value << " vs " << *expected;
+      }
+    }
+  }
+}
+
+TEST(ParseReal, DoubleMatchesStrtodOnRandomTokens) {
+  expect_same_as_c_library<double>(50, 4000);
+}
+
+TEST(ParseReal, FloatMatchesStrtofOnRandomTokens) {
+  expect_same_as_c_library<float>(50, 4000);
+}
+
+}  // namespace
