@@ -1,0 +1,90 @@
+// make_normalize: population deviation, sums in sample order, exact zero test; and the
+// elapsed-time arithmetic of the run clock.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "normalize.hpp"
+#include "row_matrix.hpp"
+#include "run_clock.hpp"
+
+namespace {
+
+struct NormalizeCase {
+  const char* name;
+  std::vector<double> gene;      // one gene over its samples
+  std::vector<double> expected;  // NaN: not a number
+};
+
+TEST(MakeNormalize, WorkedExamples) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const NormalizeCase cases[] = {
+      // Mean 5, population deviation 2 (sample deviation would be 2.138...).
+      {"mean 5, deviation 2", {2, 4, 4, 4, 5, 5, 7, 9}, {-1.5, -0.5, -0.5, -0.5, 0, 0, 1, 2}},
+      // The mean is exactly 2.0, the deviation exactly 0.
+      {"constant 2.0", {2.0, 2.0, 2.0, 2.0, 2.0}, {0, 0, 0, 0, 0}},
+      // 0.1 + 0.1 + 0.1 is 0.30000000000000004; divided by 3 it is one step above 0.1, so
+      // every value lies the same tiny distance below the mean.
+      {"constant 0.1", {0.1, 0.1, 0.1}, {-1.0, -1.0, -1.0}},
+      {"one sample", {7.25}, {0}},
+      {"a value that is not a number", {1.0, nan, 3.0}, {nan, nan, nan}},
+      {"an infinite value", {1.0, inf}, {nan, nan}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int n = static_cast<int>(c.gene.size());
+    // The gene sits between two others, so a fault that mixes genes shows.
+    auto by_gene = common::realarray_allocation(3, n);
+    for (int j = 0; j < n; ++j) {
+      by_gene[0][j] = j;
+      by_gene[1][j] = c.gene[static_cast<std::size_t>(j)];
+      by_gene[2][j] = 4.0;
+    }
+    geneclust::make_normalize(by_gene, n, 3);
+    for (int j = 0; j < n; ++j) {
+      const double want = c.expected[static_cast<std::size_t>(j)];
+      if (std::isnan(want)) {
+        EXPECT_TRUE(std::isnan(by_gene[1][j])) << "sample " << j;
+      } else {
+        EXPECT_EQ(by_gene[1][j], want) << "sample " << j;
+      }
+      EXPECT_EQ(by_gene[2][j], 0.0) << "constant neighbour, sample " << j;
+    }
+  }
+}
+
+TEST(ElapsedMilliseconds, SecondsTimesAThousandPlusTheMillisecondsDifference) {
+  struct Case {
+    geneclust::Stamp first, second;
+    int expected;
+  };
+  const Case cases[] = {
+      {{4, 998}, {5, 3}, 5},  // a negative milliseconds difference, no wrap
+      {{7, 250}, {7, 250}, 0},
+      {{10, 0}, {12, 500}, 2500},
+      {{100, 999}, {100, 0}, -999},
+      {{5, 3}, {4, 998}, -5},
+      {{1700000000, 1}, {1700000100, 0}, 99999},
+      {{-3, 500}, {2, 0}, 4500},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(geneclust::elapsed_milliseconds(c.first, c.second), c.expected)
+        << c.first.seconds << " s " << c.first.milliseconds << " ms to " << c.second.seconds
+        << " s " << c.second.milliseconds << " ms";
+  }
+}
+
+TEST(TakeStamp, MillisecondsStayWithinTheSecond) {
+  const geneclust::Stamp first = geneclust::take_stamp();
+  const geneclust::Stamp second = geneclust::take_stamp();
+  for (const auto& stamp : {first, second}) {
+    EXPECT_GE(stamp.milliseconds, 0);
+    EXPECT_LE(stamp.milliseconds, 999);
+  }
+  EXPECT_GE(geneclust::elapsed_milliseconds(first, second), 0);
+}
+
+}  // namespace
