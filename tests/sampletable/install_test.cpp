@@ -29,18 +29,27 @@ TEST(InstalledTree, HoldsTheProgramsAndManualPagesAndRuns) {
   EXPECT_EQ(usage.status, 1);
   EXPECT_EQ(usage.out, "f:\tInput File\nt:\tThreshold Value\nh:\tHelp\n");
 
-  // A GCT/CLS pair converted by the installed sampletable is a table geneclust accepts.
+  // From a GCT/CLS pair to the ranking in gene names, all with the installed programs.
   ScratchDir work;
   const std::string fixtures = FIXTURES_DIR;
   auto convert =
       test_support::run_program({prefix.file("bin/sampletable"), "from-gct", fixtures + "/tiny.gct",
-                                 fixtures + "/tiny.cls", "-o", "tiny.txt"},
+                                 fixtures + "/tiny.cls", "-o", "tiny.txt", "-n", "tiny.names"},
                                 in_dir(work.path()));
   ASSERT_EQ(convert.status, 0) << convert.err;
   auto run = test_support::run_program({prefix.file("bin/geneclust"), "-f", "tiny.txt"},
                                        in_dir(work.path()));
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_EQ(run.out.rfind("\tFile stem <tiny.txt>\n", 0), 0u);
+  // Labels AML, ALL, AML, ALL: G1 (1 2 3 4) has two samples inside both class intervals,
+  // relevance 0.5; G2 and G3 separate the classes, relevance 1. Ties keep column order.
+  auto named = test_support::run_program(
+      {prefix.file("bin/sampletable"), "names", "tiny.names", "RelevanceValues_1.txt"},
+      in_dir(work.path()));
+  EXPECT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(named.out,
+            "\nGene 1::1.000000\tIndex::2\tG2\nGene 2::1.000000\tIndex::3\tG3\n"
+            "Gene 3::0.500000\tIndex::1\tG1\n");
 }
 
 }  // namespace
