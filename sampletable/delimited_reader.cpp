@@ -115,25 +115,38 @@ ExpressionMatrix read_delimited(const std::string& path, Orientation orientation
 }
 
 std::vector<std::string> read_label_list(const std::string& path,
-                                         const std::vector<std::string>& sample_names) {
+                                         const std::vector<std::string>& sample_names,
+                                         const LabelCountHint& hint) {
   LineReader in(path);
   std::vector<std::string> labels;
+  int line_of_extra = 0;  // the line of the first label beyond the samples
+  std::string extra;
   std::string line;
   while (in.next(line)) {
     for (std::string& word : split_words(line)) {
-      if (labels.size() == sample_names.size())
-        in.refuse("the label " + shown(word) + " is one more than the " +
-                  std::to_string(sample_names.size()) + " samples");
+      if (labels.size() == sample_names.size() && line_of_extra == 0) {
+        line_of_extra = in.line_number();
+        extra = word;
+      }
       labels.push_back(std::move(word));
     }
   }
-  if (labels.size() < sample_names.size())
+  const std::size_t samples = sample_names.size();
+  if (labels.size() == samples) return labels;
+  const std::string other =
+      static_cast<long long>(labels.size()) == hint.genes
+          ? "; " + std::to_string(labels.size()) + " is the number of genes: if the matrix has " +
+                "its samples in " + hint.other_layout + ", give " + hint.other_option
+          : "";
+  if (labels.size() > samples)
     common::fail(common::Fault::input_file,
-                 path + ": " + std::to_string(labels.size()) + " labels for " +
-                     std::to_string(sample_names.size()) + " samples: sample " +
-                     shown(sample_names[labels.size()]) + " (sample " +
-                     std::to_string(labels.size() + 1) + ") has no label");
-  return labels;
+                 path + ":" + std::to_string(line_of_extra) + ": the label " + shown(extra) +
+                     " is one more than the " + std::to_string(samples) + " samples" + other);
+  common::fail(common::Fault::input_file,
+               path + ": " + std::to_string(labels.size()) + " labels for " +
+                   std::to_string(samples) + " samples: sample " +
+                   shown(sample_names[labels.size()]) + " (sample " +
+                   std::to_string(labels.size() + 1) + ") has no label" + other);
 }
 
 }  // namespace sampletable

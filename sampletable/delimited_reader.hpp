@@ -23,9 +23,18 @@ enum class Orientation {
 // is missing or not a finite number.
 ExpressionMatrix read_delimited(const std::string& path, Orientation orientation);
 
+// What a label count equal to the matrix's gene count suggests: the other orientation.
+struct LabelCountHint {
+  long long genes = -1;      // the matrix's gene count
+  std::string other_layout;  // "rows" or "columns"
+  std::string other_option;  // the option that reads the matrix the other way
+};
+
 // Reads one label per sample of `sample_names` from `path`: any words, separated by
-// blanks, tabs or line ends. Fails with Fault::input_file when there are fewer or more.
+// blanks, tabs or line ends. Fails with Fault::input_file when there are fewer or more,
+// suggesting the other orientation when the count equals `hint.genes`.
 std::vector<std::string> read_label_list(const std::string& path,
-                                         const std::vector<std::string>& sample_names);
+                                         const std::vector<std::string>& sample_names,
+                                         const LabelCountHint& hint = {});
 
 }  // namespace sampletable

@@ -126,10 +126,13 @@ void from_tsv(int argc, char** argv) {
   expect_operands(command, args, 1, "MATRIX");
   if (!args.labels) usage_error(command + ": the option --labels LABELS is missing");
   check_outputs(command, args);
-  ExpressionMatrix matrix =
-      read_delimited(args.operands[0], args.orientation.value_or(Orientation::genes_in_rows));
+  const Orientation orientation = args.orientation.value_or(Orientation::genes_in_rows);
+  ExpressionMatrix matrix = read_delimited(args.operands[0], orientation);
+  const LabelCountHint hint = orientation == Orientation::genes_in_rows
+                                  ? LabelCountHint{matrix.genes(), "rows", "--genes-in-columns"}
+                                  : LabelCountHint{matrix.genes(), "columns", "--genes-in-rows"};
   NumberedLabels labels =
-      number_by_first_appearance(read_label_list(*args.labels, matrix.sample_names));
+      number_by_first_appearance(read_label_list(*args.labels, matrix.sample_names, hint));
   write_conversion(matrix, labels, *args.output, args.names);
   report_conversion(matrix, labels, args);
 }

@@ -161,6 +161,11 @@ const Case cases[] = {
      {{"in.tsv", good_tsv}, {"in.labels", "a b\na\n"}},
      tsv_args,
      "in.labels: 3 labels for 4 samples: sample 'S4' (sample 4) has no label"},
+    {"as many labels as genes",
+     {{"in.tsv", "ID\tS1\tS2\tS3\nG1\t1\t2\t3\nG2\t5\t6\t7\n"}, {"in.labels", "a b"}},
+     tsv_args,
+     "in.labels: 2 labels for 3 samples: sample 'S3' (sample 3) has no label; 2 is the number "
+     "of genes: if the matrix has its samples in rows, give --genes-in-columns"},
     {"a label too many in the list",
      {{"in.tsv", good_tsv}, {"in.labels", "a b\na b x\n"}},
      tsv_args,
