@@ -52,4 +52,24 @@ TEST(InstalledTree, HoldsTheProgramsAndManualPagesAndRuns) {
             "Gene 3::0.500000\tIndex::1\tG1\n");
 }
 
+TEST(DebianPackage, HoldsTheProgramsAndManualPages) {
+  ScratchDir out;
+  auto pack =
+      test_support::run_program({CPACK_COMMAND_PATH, "--config",
+                                 std::string(BUILD_DIR) + "/CPackConfig.cmake", "-B", out.path()});
+  ASSERT_EQ(pack.status, 0) << pack.out << pack.err;
+  std::string deb;
+  for (const std::string& name : test_support::list_dir(out.path()))
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".deb") deb = out.file(name);
+  ASSERT_FALSE(deb.empty()) << pack.out;
+  auto contents = test_support::run_program({"dpkg-deb", "--contents", deb});
+  ASSERT_EQ(contents.status, 0) << contents.err;
+  for (const char* program : {"geneclust", "looeval", "sampletable"}) {
+    SCOPED_TRACE(program);
+    EXPECT_NE(contents.out.find(std::string("./usr/bin/") + program + "\n"), std::string::npos);
+    EXPECT_NE(contents.out.find(std::string("./usr/share/man/man1/") + program + ".1\n"),
+              std::string::npos);
+  }
+}
+
 }  // namespace
