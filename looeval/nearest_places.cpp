@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 namespace looeval {
 
@@ -25,65 +26,80 @@ int neighbour_count(int n) {
 //    exchanged with it: a pass only visits the places holding a value below t (fewer than
 //    k' of them). A place leaves that set when it receives a value equal to t, so the
 //    sorted list of such places only shrinks, and each pass costs O(k').
-// Keeps candidates below a bound that only falls: whenever 2 * wanted are held, the
-// wanted smallest of them stay and the largest of those becomes the bound. Every value
-// below the bound is held, so the wanted-th smallest held is that of all: O(size) time
-// whatever the order of the values.
-float NearestPlaces::smallest(std::span<const float> distances, int wanted) {
+// An upper bound of the wanted-th smallest non-NaN distance: the wanted-th smallest of an
+// evenly spaced sample (of any subset, it is never below that of all). A sample of about
+// sqrt(size * wanted) keeps the bound near the wanted-th smallest, so few distances pass it.
+float NearestPlaces::sample_bound(std::span<const float> distances, int wanted) {
+  const std::size_t size = distances.size();
   const auto keep = static_cast<std::size_t>(wanted);
+  const std::size_t target = std::max<std::size_t>(
+      4 * keep, static_cast<std::size_t>(std::sqrt(static_cast<double>(size) * wanted)));
+  const std::size_t step = std::max<std::size_t>(1, size / target);
   values_.clear();
-  std::size_t i = 0;
-  for (; i < distances.size() && values_.size() < keep; ++i)
+  for (std::size_t i = 0; i < size; i += step)
     if (!std::isnan(distances[i])) values_.push_back(distances[i]);
-  float bound = *std::max_element(values_.begin(), values_.end());
-  for (; i < distances.size(); ++i) {
-    const float d = distances[i];
-    if (!(d < bound)) continue;
-    values_.push_back(d);
-    if (values_.size() == 2 * keep) {
-      std::nth_element(values_.begin(), values_.begin() + (wanted - 1), values_.end());
-      values_.resize(keep);
-      bound = values_.back();
-    }
-  }
+  if (values_.size() < keep) return std::numeric_limits<float>::infinity();
   std::nth_element(values_.begin(), values_.begin() + (wanted - 1), values_.end());
   return values_[keep - 1];
 }
 
 std::span<const int> NearestPlaces::first_places(std::span<const float> distances, int k) {
-  places_.assign(static_cast<std::size_t>(k), 0);
+  const std::size_t size = distances.size();
+  places_.resize(static_cast<std::size_t>(k));
   int wanted = 0;  // k': non-NaN places among the first k
-  for (int i = 0; i < k; ++i)
-    if (!std::isnan(distances[static_cast<std::size_t>(i)])) ++wanted;
+  for (int i = 0; i < k; ++i) wanted += !std::isnan(distances[static_cast<std::size_t>(i)]);
   if (wanted == 0) {
     for (int i = 0; i < k; ++i) places_[static_cast<std::size_t>(i)] = i;
     return places_;
   }
-  const float threshold = smallest(distances, wanted);
+
+  // Every non-NaN distance up to the bound, in order; written without branches, as most
+  // distances fail the test.
+  const float bound = sample_bound(distances, wanted);
+  candidate_value_.resize(size);
+  candidate_index_.resize(size);
+  std::size_t candidates = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    const float d = distances[i];
+    candidate_value_[candidates] = d;
+    candidate_index_[candidates] = static_cast<int>(i);
+    candidates += d <= bound;
+  }
+  values_.assign(candidate_value_.begin(), candidate_value_.begin() + candidates);
+  std::nth_element(values_.begin(), values_.begin() + (wanted - 1), values_.end());
+  const float threshold = values_[static_cast<std::size_t>(wanted - 1)];
 
   kept_value_.clear();
   kept_index_.clear();
   below_.clear();
-  for (std::size_t i = 0; i < distances.size(); ++i) {
-    const float d = distances[i];
-    if (!(d <= threshold)) continue;  // above the threshold, or NaN
+  for (std::size_t c = 0; c < candidates; ++c) {
+    const float d = candidate_value_[c];
+    if (!(d <= threshold)) continue;
     if (d < threshold) below_.push_back(static_cast<int>(kept_value_.size()));
     kept_value_.push_back(d);
-    kept_index_.push_back(static_cast<int>(i));
+    kept_index_.push_back(candidate_index_[c]);
   }
 
+  // The passes, written without branches: which way each comparison goes is data.
   for (int pass = 0; pass < wanted; ++pass) {
     float carried = kept_value_[static_cast<std::size_t>(pass)];
     int carried_index = kept_index_[static_cast<std::size_t>(pass)];
+    // Places before `pass` have left the list; the current place itself may lead it.
+    const std::size_t from = !below_.empty() && below_.front() == pass ? 1 : 0;
     std::size_t still_below = 0;
-    for (int place : below_) {
-      if (place <= pass) continue;  // only the current place itself, dropped
+    for (std::size_t b = from; b < below_.size(); ++b) {
+      const int place = below_[b];
       const auto at = static_cast<std::size_t>(place);
-      if (carried > kept_value_[at]) {
-        std::swap(carried, kept_value_[at]);
-        std::swap(carried_index, kept_index_[at]);
-      }
-      if (kept_value_[at] < threshold) below_[still_below++] = place;
+      const float value = kept_value_[at];
+      const int index = kept_index_[at];
+      const bool exchange = carried > value;
+      const float left = exchange ? carried : value;
+      kept_value_[at] = left;
+      kept_index_[at] = exchange ? carried_index : index;
+      carried = exchange ? value : carried;
+      carried_index = exchange ? index : carried_index;
+      below_[still_below] = place;
+      still_below += left < threshold;
     }
     below_.resize(still_below);
     kept_value_[static_cast<std::size_t>(pass)] = carried;

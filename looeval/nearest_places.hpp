@@ -20,11 +20,14 @@ class NearestPlaces {
   std::span<const int> first_places(std::span<const float> distances, int k);
 
  private:
-  // The wanted-th smallest of the non-NaN distances (at least `wanted` of them exist).
-  float smallest(std::span<const float> distances, int wanted);
+  // A value no smaller than the wanted-th smallest non-NaN distance (there are at least
+  // `wanted` of them).
+  float sample_bound(std::span<const float> distances, int wanted);
 
-  std::vector<int> places_;        // the result
-  std::vector<float> values_;      // candidates for the threshold
+  std::vector<int> places_;             // the result
+  std::vector<float> values_;           // values whose wanted-th smallest is sought
+  std::vector<float> candidate_value_;  // the distances up to a bound, in order
+  std::vector<int> candidate_index_;
   std::vector<float> kept_value_;  // the elements no larger than the threshold, in order
   std::vector<int> kept_index_;
   std::vector<int> below_;  // positions in kept_* that hold a value below the threshold
