@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "failure.hpp"
@@ -12,8 +15,40 @@
 namespace common {
 namespace {
 
+// The C white-space characters, looked up rather than compared one by one: the scan over
+// every byte of the table is most of the reader's time.
+constexpr auto separators = [] {
+  std::array<bool, 256> table{};
+  for (unsigned char c : {' ', '\t', '\n', '\r', '\v', '\f'}) table[c] = true;
+  return table;
+}();
+
 bool is_separator(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+  return separators[static_cast<unsigned char>(c)];
+}
+
+// The first separator in [pos, end), or end. Eight bytes at a time: every separator is below
+// 0x21, and the borrow trick flags every byte below 0x21 (and, through a borrow, at most some
+// '!' bytes after one). The first flagged byte is looked up: a control character below 0x21
+// that is not a separator, or a '!', belongs to the token and the scan goes on after it.
+std::size_t token_end(const char* text, std::size_t pos, std::size_t end) {
+  constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+  while (pos + 8 <= end) {
+    std::uint64_t word;
+    std::memcpy(&word, text + pos, 8);
+    const std::uint64_t below = (word - 0x21 * ones) & ~word & highs;
+    if (below == 0) {
+      pos += 8;
+      continue;
+    }
+    const int bit = std::endian::native == std::endian::little ? std::countr_zero(below)
+                                                               : std::countl_zero(below);
+    pos += static_cast<std::size_t>(bit) / 8;
+    if (is_separator(text[pos])) return pos;
+    ++pos;
+  }
+  while (pos < end && !is_separator(text[pos])) ++pos;
+  return pos;
 }
 
 }  // namespace
@@ -64,7 +99,7 @@ bool TokenStream::next(std::string_view& token) {
   }
   std::size_t stop = begin_;
   for (;;) {
-    while (stop < end_ && !is_separator(buffer_[stop])) ++stop;
+    stop = token_end(buffer_.get(), stop, end_);
     if (stop < end_ || at_end_) break;
     // The token may go on in the next chunk.
     std::size_t offset = stop - begin_;

@@ -95,6 +95,9 @@ TEST(ParseReal, ReadsTheCLibraryNotationAsWholeTokens) {
       {"-1e400", -inf},
       {"1e-400", 0.0},  // below the subnormals: zero, not an error
       {"4.9e-324", std::numeric_limits<double>::denorm_min()},
+      {"9007199254740993", 9007199254740992.0},  // 2^53 + 1: a tie, to even
+      {"9007199254740995", 9007199254740996.0},  // 2^53 + 3: a tie, to even
+      {"-0.000", -0.0},
       {"1,5", std::nullopt},
       {"abc", std::nullopt},
       {"1e", std::nullopt},
@@ -173,7 +176,10 @@ class TokenMaker {
         if (pick(3)) token.append(pick(2) ? "p" : "P").append(exponent(1100));
         break;
       default:
-        token += digits("0123456789", pick(3) == 0 ? 20 + pick(30) : 1 + pick(9));
+        // Long, near the 2^53 and 2^24 limits of exact significands, or short.
+        token += digits("0123456789", pick(4) == 0   ? 20 + pick(30)
+                                      : pick(3) == 0 ? (pick(2) ? 15 + pick(3) : 7 + pick(3))
+                                                     : 1 + pick(9));
         if (pick(2)) token.append(".").append(digits("0123456789", pick(12)));
         if (pick(2)) token.append(pick(2) ? "e" : "E").append(exponent(pick(2) ? 50 : 340));
     }
@@ -247,6 +253,38 @@ TEST(ParseReal, DoubleMatchesStrtodOnRandomTokens) {
 
 TEST(ParseReal, FloatMatchesStrtofOnRandomTokens) {
   expect_same_as_c_library<float>(50, 4000);
+}
+
+// Decimals of 15 to 17 digits at and around the midpoints between adjacent floats, where a
+// value rounded to double first can land exactly on the midpoint and then round the wrong way.
+TEST(ParseReal, FloatMatchesStrtofNextToMidpointsBetweenFloats) {
+  int ties_met = 0;
+  for (unsigned seed = 1; seed <= 10; ++seed) {
+    std::mt19937 rng(seed);
+    for (int i = 0; i < 3000; ++i) {
+      const float f = std::ldexp(std::uniform_real_distribution<float>(1.0f, 2.0f)(rng),
+                                 std::uniform_int_distribution<int>(-20, 40)(rng));
+      const double midpoint =
+          (static_cast<double>(f) + static_cast<double>(std::nextafter(f, 1e30f))) / 2;
+      for (double near :
+           {midpoint, std::nextafter(midpoint, 0.0), std::nextafter(midpoint, 1e300)}) {
+        const int integer_digits = static_cast<int>(std::floor(std::log10(near))) + 1;
+        for (int significant = 15; significant <= 17; ++significant) {
+          const int precision = significant - integer_digits;
+          if (precision < 0 || precision > 22) continue;
+          char token[64];
+          std::snprintf(token, sizeof token, "%.*f", precision, near);
+          if (std::strtod(token, nullptr) == midpoint) ++ties_met;
+          float value = 0.0f;
+          ASSERT_TRUE(common::parse_real(std::string_view(token), value)) << token;
+          const float expected = std::strtof(token, nullptr);
+          ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0)
+              << "seed " << seed << " token " << token << ": " << value << " vs " << expected;
+        }
+      }
+    }
+  }
+  EXPECT_GT(ties_met, 0) << "no token rounded to a midpoint in double";
 }
 
 }  // namespace

@@ -158,6 +158,9 @@ TEST(ReadSampleTable, RefusesMalformedAndTruncatedTables) {
       {"1 1 1\n1,5 1\n", "sample 1", "value 1", "'1,5'"},
       {"2 2 2\n0.5 0.25 1\n0.75 high 2\n", "sample 2", "value 2", "'high'"},
       {"1 1 1\n0.5 1e3\n", "sample 1", "label", "'1e3'"},
+      // Control characters other than white space, and '!', belong to the token.
+      {"1 1 1\n0.12345678\x01 1\n", "sample 1", "value 1", "'0.12345678\\x01'"},
+      {"1 1 1\n0.5 1\x1f!!2\n", "sample 1", "label", "'1\\x1f!!2'"},
       {"1 1 1\n0.5 2147483648\n", "sample 1", "label", "'2147483648'"},
       {"2 2 2\n0.5 0.25 1\n0.75\n", "sample 2", "value 2", "the end of the file"},
       {"2 2 2\n0.5 0.25 1\n0.75 0.1", "sample 2", "label", "the end of the file"},
