@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Reading all_bt (128 x 12,625): the project's reader against a plain fscanf loop, in one
+# process with the repetitions interleaved, and the ratio of the median times.
+# The table is derived into $BENCH_DATA (default build/bench-data) by the shared make_tables.py.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+export BENCH_DATA=${BENCH_DATA:-$root/build/bench-data}
+mkdir -p "$BENCH_DATA"
+[ -f "$BENCH_DATA/all_bt.txt" ] || python3 "$root/../shared/data/make_tables.py" "$BENCH_DATA" all_bt
+cd "$root"
+cmake --preset release >/dev/null
+cmake --build --preset release -j4 --target read_table_bench >/dev/null
+json=$(mktemp)
+trap 'rm -f "$json"' EXIT
+build/release/bench/common/read_table_bench --benchmark_repetitions=7 \
+  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+  --benchmark_out="$json" --benchmark_out_format=json
+python3 - "$json" <<'PY'
+import json, sys
+runs = json.load(open(sys.argv[1]))["benchmarks"]
+def times(statistic):
+    return {r["run_name"]: r["real_time"] for r in runs if r.get("aggregate_name") == statistic}
+for statistic in ("median", "min"):
+    t = times(statistic)
+    for kind in ("double", "float"):
+        ours, plain = t["project_reader_" + kind], t["fscanf_" + kind]
+        print(f"reading all_bt as {kind} ({statistic} of the repetitions): project reader "
+              f"{ours:.1f} ms, fscanf {plain:.1f} ms, {plain / ours:.1f}x faster")
+PY
