@@ -1,7 +1,9 @@
 #include "rough_set.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <unordered_map>
 
@@ -168,31 +170,95 @@ double calculate_similarity(const std::uint64_t* epm_a, const std::uint64_t* epm
   return 1.0 / std::sqrt(x * x + 1.0);
 }
 
+namespace {
+
+// How many of the values lie in [lower, upper], counted in four lanes of doubles (exact for
+// any count below 2^53) so that the loop vectorises.
+double count_within(const double* values, int count, double lower, double upper) {
+  double lanes[4] = {0.0, 0.0, 0.0, 0.0};
+  int i = 0;
+  for (; i + 4 <= count; i += 4)
+    for (int lane = 0; lane < 4; ++lane)
+      lanes[lane] += (lower <= values[i + lane]) & (values[i + lane] <= upper) ? 1.0 : 0.0;
+  for (; i < count; ++i) lanes[0] += (lower <= values[i]) & (values[i] <= upper) ? 1.0 : 0.0;
+  return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+}
+
+int first_nan(const double* values, int count) {
+  double lanes[4] = {0.0, 0.0, 0.0, 0.0};
+  int i = 0;
+  for (; i + 4 <= count; i += 4)
+    for (int lane = 0; lane < 4; ++lane)
+      lanes[lane] += values[i + lane] != values[i + lane] ? 1.0 : 0.0;
+  for (; i < count; ++i) lanes[0] += values[i] != values[i] ? 1.0 : 0.0;
+  if ((lanes[0] + lanes[1]) + (lanes[2] + lanes[3]) == 0.0) return -1;
+  int k = 0;
+  while (values[k] == values[k]) ++k;
+  return k;
+}
+
+// Up to this many classes the points held by two or more intervals are found as the union of
+// the pairwise overlaps; beyond it, each sample's intervals are counted.
+constexpr int overlap_class_limit = 4;
+
+double ambiguous_by_overlaps(const double* values, int n,
+                             std::span<const ClassInterval> intervals) {
+  ClassInterval overlaps[overlap_class_limit * (overlap_class_limit - 1) / 2];
+  int found = 0;
+  for (std::size_t j = 0; j < intervals.size(); ++j) {
+    for (std::size_t k = j + 1; k < intervals.size(); ++k) {
+      const double lower = std::max(intervals[j].lower, intervals[k].lower);
+      const double upper = std::min(intervals[j].upper, intervals[k].upper);
+      if (lower <= upper) overlaps[found++] = {lower, upper};
+    }
+  }
+  // Merge into disjoint closed intervals, so that every sample is counted once.
+  for (int i = 1; i < found; ++i)
+    for (int k = i; k > 0 && overlaps[k].lower < overlaps[k - 1].lower; --k)
+      std::swap(overlaps[k], overlaps[k - 1]);
+  double ambiguous = 0.0;
+  for (int i = 0; i < found;) {
+    ClassInterval merged = overlaps[i++];
+    while (i < found && overlaps[i].lower <= merged.upper)
+      merged.upper = std::max(merged.upper, overlaps[i++].upper);
+    ambiguous += count_within(values, n, merged.lower, merged.upper);
+  }
+  return ambiguous;
+}
+
+double ambiguous_by_counts(const double* values, int n, std::span<const ClassInterval> intervals) {
+  constexpr int block = 256;
+  double ambiguous = 0.0;
+  for (int first = 0; first < n; first += block) {
+    const int count = n - first < block ? n - first : block;
+    const double* v = values + first;
+    // Counted in doubles, exact for any class count, so that the loops vectorise.
+    double holding[block] = {};
+    for (const ClassInterval& interval : intervals) {
+      const double lower = interval.lower;
+      const double upper = interval.upper;
+      for (int i = 0; i < count; ++i) holding[i] += (lower <= v[i]) & (v[i] <= upper) ? 1.0 : 0.0;
+    }
+    ambiguous += count_within(holding, count, 2.0, std::numeric_limits<double>::infinity());
+  }
+  return ambiguous;
+}
+
+}  // namespace
+
 double interval_dependency_degree(const double* values, const SampleClasses& classes,
                                   std::span<const ClassInterval> intervals) {
   const int n = classes.samples;
-  int ambiguous = 0;
-  bool uncovered = false;
-  for (int k = 0; k < n; ++k) {
-    const double v = values[k];
-    int holding = 0;
-    for (const ClassInterval& interval : intervals)
-      holding += (interval.lower <= v) & (v <= interval.upper);
-    uncovered |= holding == 0;
-    ambiguous += holding > 1;
-  }
-  if (uncovered) {
-    int k = 0;
-    for (;; ++k) {
-      bool held = false;
-      for (const ClassInterval& interval : intervals)
-        held |= (interval.lower <= values[k]) & (values[k] <= interval.upper);
-      if (!held) break;
-    }
+  // A value that is not NaN lies in its own class's interval, so the samples in no interval
+  // are exactly the NaNs; every other sample lies in one interval or is ambiguous.
+  const int nan_sample = first_nan(values, n);
+  if (nan_sample >= 0)
     common::fail(common::Fault::rhepm,
-                 "sample " + std::to_string(k + 1) + " lies in no class interval");
-  }
-  return degree_from_ambiguous(ambiguous, n);
+                 "sample " + std::to_string(nan_sample + 1) + " lies in no class interval");
+  const double ambiguous = classes.classes <= overlap_class_limit
+                               ? ambiguous_by_overlaps(values, n, intervals)
+                               : ambiguous_by_counts(values, n, intervals);
+  return degree_from_ambiguous(static_cast<int>(ambiguous), n);
 }
 
 }  // namespace geneclust

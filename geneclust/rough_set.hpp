@@ -77,7 +77,8 @@ double calculate_similarity(const std::uint64_t* epm_a, const std::uint64_t* epm
                             const SampleClasses& classes, double relevance_a, double relevance_b);
 
 // The dependency degree of the EPM that generate_equivalence_partition would build from
-// `intervals` over `values`, computed without building it (same result, same Fault::rhepm).
+// `values`, computed without building it (same result, same Fault::rhepm). `intervals` must
+// be what class_intervals gives for `values`.
 double interval_dependency_degree(const double* values, const SampleClasses& classes,
                                   std::span<const ClassInterval> intervals);
 

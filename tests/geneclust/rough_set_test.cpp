@@ -266,10 +266,13 @@ TEST(RoughSet, BitPackedFormsMatchPlainForms) {
     EXPECT_EQ(outcome_of([&] { return dependency_degree(epm_b.data(), classes); }), relevance_b);
 
     std::vector<ClassInterval> intervals(static_cast<std::size_t>(c));
-    class_intervals(values_a.data(), classes, intervals);
-    EXPECT_EQ(
-        outcome_of([&] { return interval_dependency_degree(values_a.data(), classes, intervals); }),
-        relevance_a);
+    for (const auto& [values, relevance] :
+         {std::pair{&values_a, relevance_a}, {&values_b, relevance_b}}) {
+      class_intervals(values->data(), classes, intervals);
+      EXPECT_EQ(outcome_of(
+                    [&] { return interval_dependency_degree(values->data(), classes, intervals); }),
+                relevance);
+    }
 
     auto plain_resultant = common::intarray_allocation(c, n);
     plain::form_resultant_EPM(plain_a, plain_b, c, n, plain_resultant);
