@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Reading all_bt (128 x 12,625): the project's reader against a plain fscanf loop, in one
-# process with the repetitions interleaved, and the ratio of the median times.
+# process with the repetitions interleaved, and the ratio of the median and fastest times;
+# then the peak memory of each way of reading.
 # The table is derived into $BENCH_DATA (default build/bench-data) by the shared make_tables.py.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -27,3 +28,9 @@ for statistic in ("median", "min"):
         print(f"reading all_bt as {kind} ({statistic} of the repetitions): project reader "
               f"{ours:.1f} ms, fscanf {plain:.1f} ms, {plain / ours:.1f}x faster")
 PY
+# Peak memory of one process doing each kind of read (the double table itself is 12.9 MB).
+for kind in project_reader_double fscanf_double; do
+  kb=$( { /usr/bin/time -f '%M' build/release/bench/common/read_table_bench \
+          --benchmark_filter="^$kind\$" --benchmark_min_time=0.01 >/dev/null; } 2>&1 | tail -1)
+  echo "peak memory, $kind: $((kb / 1024)) MB"
+done

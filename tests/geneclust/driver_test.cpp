@@ -97,6 +97,7 @@ TEST(GeneclustOptions, EchoLinesUsageAndStatuses) {
       {{"extra", "-f", "table.txt"}, table_line, 0, ""},  // options after an operand count
       {{"-f", ""}, "\tFile stem <>\n" + input_error, 1, ""},
       {{"-f", "absent.txt"}, "\tFile stem <absent.txt>\n" + input_error, 1, "absent.txt"},
+      {{"-f", "."}, "\tFile stem <.>\n" + input_error, 1, "Is a directory"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("geneclust" + joined(c.args));
