@@ -134,8 +134,11 @@ SampleTable<T> read_sample_table(const std::string& path, bool refuse_empty) {
   T* values = table.by_gene.data();
   const auto stride = static_cast<std::size_t>(n);
   for (int i = 0; i < n; ++i) {
-    T* slot = values + i;
-    for (int j = 0; j < m; ++j, slot += stride) *slot = parser.value<T>(i, j, m);
+    // Indexed, not stepped: with no genes `values` is null, and a pointer stepped past the
+    // last gene would leave the matrix.
+    for (int j = 0; j < m; ++j)
+      values[static_cast<std::size_t>(j) * stride + static_cast<std::size_t>(i)] =
+          parser.value<T>(i, j, m);
     table.labels.push_back(parser.label(i));
   }
   return table;

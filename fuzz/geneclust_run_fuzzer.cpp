@@ -1,0 +1,53 @@
+// A whole geneclust run in-process on a tiny table: the first byte picks the threshold
+// (0.00 to 1.20), the rest is the input file. Every input must end with status 0 or 1,
+// and a completed run's two result tables must read back with the input's N and C.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "failure.hpp"
+#include "run.hpp"
+#include "sample_table.hpp"
+#include "tiny_table.hpp"
+#include "workspace.hpp"
+
+namespace {
+
+void check_result_table(const char* name, int samples, int classes) {
+  auto table = common::read_sample_table<double>(name, /*refuse_empty=*/false);
+  if (table.samples != samples || table.classes != classes) std::abort();
+  if (table.genes < 0 || table.genes > 50) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::enter_workspace();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1 || !fuzz::header_within(data + 1, size - 1, 9)) return -1;
+  char threshold[16];
+  std::snprintf(threshold, sizeof threshold, "%.2f", (data[0] % 121) / 100.0);
+  char* path = const_cast<char*>(fuzz::write_input(data + 1, size - 1));
+  char program[] = "geneclust";
+  char f[] = "-f";
+  char t[] = "-t";
+  char* argv[] = {program, f, path, t, threshold, nullptr};
+  // Results of an earlier input must not pass for this run's.
+  std::remove("actualgenes.txt");
+  std::remove("meangenes.txt");
+  const int status = geneclust::run_geneclust(5, argv);
+  if (status != 0 && status != 1) std::abort();
+  if (status == 0) {
+    try {
+      auto input = common::read_sample_table<double>(path, true);
+      check_result_table("actualgenes.txt", input.samples, input.classes);
+      check_result_table("meangenes.txt", input.samples, input.classes);
+    } catch (const common::Failure&) {
+      std::abort();  // the input read in the run, and the results must read too
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,57 @@
+#include "workspace.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fuzz {
+namespace {
+
+std::string workspace_path;
+
+void remove_workspace() {
+  std::error_code ignored;
+  if (!workspace_path.empty()) std::filesystem::remove_all(workspace_path, ignored);
+}
+
+[[noreturn]] void give_up(const char* what) {
+  std::perror(what);
+  std::abort();
+}
+
+}  // namespace
+
+void enter_workspace() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz-work-XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (!::mkdtemp(buffer.data())) give_up("mkdtemp");
+  workspace_path = buffer.data();
+  if (::chdir(workspace_path.c_str()) != 0) give_up("chdir");
+  std::atexit(remove_workspace);
+  int null_fd = ::open("/dev/null", O_WRONLY);
+  if (null_fd < 0 || ::dup2(null_fd, STDOUT_FILENO) < 0) give_up("/dev/null");
+  ::close(null_fd);
+}
+
+const char* write_input(const std::uint8_t* data, std::size_t size) {
+  static const char name[] = "input.txt";
+  int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) give_up(name);
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::write(fd, data + done, size - done);
+    if (n <= 0) give_up(name);
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  return name;
+}
+
+}  // namespace fuzz
