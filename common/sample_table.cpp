@@ -123,14 +123,16 @@ SampleTable<T> read_sample_table(const std::string& path, bool refuse_empty) {
   if (refuse_empty && n == 0) parser.refuse_table("the table has no samples");
   if (refuse_empty && m == 0) parser.refuse_table("the table has no genes");
 
+  // Held gene by gene; with no samples a negative M has passed the checks and no gene is held.
+  // Obtained before the label array: it is the larger, so a header far beyond memory ends
+  // with the value matrix's own diagnostic.
+  table.by_gene = RowMatrix<T>(routine, n == 0 ? 0 : m, n);
   try {
     // Reserved, not filled: a pipe's header may announce far more than ever arrives.
     table.labels.reserve(static_cast<std::size_t>(n));
   } catch (const std::bad_alloc&) {
     fail(Fault::allocation, "cannot obtain the label array of " + std::to_string(n) + " samples");
   }
-  // Held gene by gene; with no samples a negative M has passed the checks and no gene is held.
-  table.by_gene = RowMatrix<T>(routine, n == 0 ? 0 : m, n);
   T* values = table.by_gene.data();
   const auto stride = static_cast<std::size_t>(n);
   for (int i = 0; i < n; ++i) {

@@ -28,9 +28,11 @@ Verdict read_as(const char* path, bool refuse_empty) {
     verdict.samples = table.samples;
     verdict.genes = table.genes;
     verdict.classes = table.classes;
-    if (table.samples < 0 || table.genes < 0) std::abort();
+    // Held gene by gene; without samples no gene is held (and a negative M passes).
+    const int held_genes = table.samples == 0 ? 0 : table.genes;
+    if (table.samples < 0 || held_genes < 0) std::abort();
     if (table.labels.size() != static_cast<std::size_t>(table.samples)) std::abort();
-    if (table.by_gene.rows() != table.genes || table.by_gene.cols() != table.samples) std::abort();
+    if (table.by_gene.rows() != held_genes || table.by_gene.cols() != table.samples) std::abort();
     if (refuse_empty && (table.samples == 0 || table.genes == 0)) std::abort();
   } catch (const common::Failure& failure) {
     verdict.fault = failure.fault();

@@ -3,7 +3,6 @@
 // working directory exactly as it was (a result file of an earlier run included).
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -18,25 +17,27 @@ const std::string input_error = "\nError: Error in Input File.\n";
 const std::string program_error = "\nError: Error in Program.\n";
 const std::string rhepm_error = "\nError: Error in RHEPM Computation.\n";
 
+using Fragments = std::vector<std::string>;
+
 // What one program does with a table. `out` is standard output after geneclust's echo of
-// the input path. `err` is a pattern for the one line on standard error, after
-// "<program>: " and, when `names_input`, the input path and ": "; an empty `err` means
-// standard error stays empty.
+// the input path. Standard error is one line that starts with "<program>: " and, when
+// `names_input`, the input path and ": ", and holds each of the `err` fragments; no
+// fragments means standard error stays empty.
 struct Expect {
   int status;
   std::string out;
-  std::string err;
+  Fragments err;
   bool names_input;
 };
 
-Expect refused(const std::string& err) {
-  return {1, input_error, err, true};
+Expect refused(Fragments err) {
+  return {1, input_error, std::move(err), true};
 }
-Expect stopped(const std::string& message, const std::string& err) {
-  return {1, message, err, false};
+Expect stopped(const std::string& message, Fragments err) {
+  return {1, message, std::move(err), false};
 }
 Expect scored(const std::string& accuracy) {
-  return {0, "\nAccuracy::\t" + accuracy + "\n", "", false};
+  return {0, "\nAccuracy::\t" + accuracy + "\n", {}, false};
 }
 
 struct BadTable {
@@ -47,11 +48,11 @@ struct BadTable {
   bool piped = false;  // read through `-f /dev/stdin` from a pipe
 };
 
-// The allocation diagnostic of a row matrix, as a pattern.
-std::string allocation(const char* routine, const char* condition) {
-  return robustness::regex_quote(std::string(routine) + ": Assertion `" + condition + "' failed");
+// The allocation diagnostic of a row matrix.
+Fragments allocation(const char* routine, const char* condition) {
+  return {std::string(routine) + ": Assertion `" + condition + "' failed"};
 }
-const std::string class_mismatch_2_3 = "(?=.*declares 2 classes)(?=.*3 distinct values)";
+const Fragments class_mismatch_2_3 = {"declares 2 classes", "3 distinct values"};
 
 // Four samples of one gene whose class-2 sample 2 holds `odd`. In looeval the held-out
 // sample 1 (value 0) sees distances [d, 10, 1] to samples 2, 3 and 4; sample 3 (10) sees
@@ -63,104 +64,85 @@ std::string four_samples_with(const std::string& odd) {
   return "4 1 2\n0 1\n" + odd + " 2\n10 2\n1 1\n";
 }
 
+BadTable for_both(const char* name, std::string table, const Expect& expect, bool piped = false) {
+  return {name, std::move(table), expect, expect, piped};
+}
+
 const std::vector<BadTable> bad_tables = {
-    {"empty_file", "", refused("header: expected the number of samples.*found the end of the file"),
-     refused("header: expected the number of samples.*found the end of the file")},
-    {"header_only", "3 2 2\n", refused("header announces 3 samples of 2 values"),
-     refused("header announces 3 samples of 2 values")},
-    {"header_only_through_pipe", "3 2 2\n",
-     refused("sample 1: expected value 1 of 2.*found the end of the file"),
-     refused("sample 1: expected value 1 of 2.*found the end of the file"), true},
-    {"header_non_number", "2 two 2\n1 1\n2 2\n",
-     refused("expected the number of genes.*found 'two'"),
-     refused("expected the number of genes.*found 'two'")},
-    {"header_count_fraction", "2.5 1 2\n1 1\n2 2\n",
-     refused("expected the number of samples.*found '2\\.5'"),
-     refused("expected the number of samples.*found '2\\.5'")},
-    {"header_count_beyond_32_bits", "4294967298 1 2\n1 1\n2 2\n",
-     refused("expected the number of samples.*found '4294967298'"),
-     refused("expected the number of samples.*found '4294967298'")},
-    {"ends_inside_value_row", "2 2 2\n1.0000 2.0000 1\n3.0000",
-     refused("sample 2: expected value 2 of 2.*found the end of the file"),
-     refused("sample 2: expected value 2 of 2.*found the end of the file")},
-    {"ends_before_label", "2 2 2\n1.0000 2.0000 1\n3.0000 4.0000\n",
-     refused("sample 2: expected the class label.*found the end of the file"),
-     refused("sample 2: expected the class label.*found the end of the file")},
-    {"ends_inside_number", "2 2 2\n1.0000 2.0000 1\n3.0000 4.5e",
-     refused("sample 2: expected value 2 of 2.*found '4\\.5e'"),
-     refused("sample 2: expected value 2 of 2.*found '4\\.5e'")},
-    {"label_with_fraction", "2 1 2\n1.5 2.0\n2.5 1\n",
-     refused("sample 1: expected the class label.*found '2\\.0'"),
-     refused("sample 1: expected the class label.*found '2\\.0'")},
-    {"label_with_exponent", "2 1 2\n1.5 1e3\n2.5 1\n",
-     refused("sample 1: expected the class label.*found '1e3'"),
-     refused("sample 1: expected the class label.*found '1e3'")},
-    {"label_word", "2 1 2\n1.5 1\n2.5 x\n",
-     refused("sample 2: expected the class label.*found 'x'"),
-     refused("sample 2: expected the class label.*found 'x'")},
-    {"label_above_32_bits", "2 1 2\n1.5 2147483648\n2.5 1\n",
-     refused("sample 1: expected the class label.*found '2147483648'"),
-     refused("sample 1: expected the class label.*found '2147483648'")},
-    {"label_below_32_bits", "2 1 2\n1.5 1\n2.5 -2147483649\n",
-     refused("sample 2: expected the class label.*found '-2147483649'"),
-     refused("sample 2: expected the class label.*found '-2147483649'")},
-    {"value_decimal_comma", "2 1 2\n1,5 1\n2.5 2\n",
-     refused("sample 1: expected value 1 of 1.*found '1,5'"),
-     refused("sample 1: expected value 1 of 1.*found '1,5'")},
-    {"value_double_sign", "2 1 2\n1.5 1\n--1 2\n",
-     refused("sample 2: expected value 1 of 1.*found '--1'"),
-     refused("sample 2: expected value 1 of 1.*found '--1'")},
-    {"value_bare_hex_prefix", "2 1 2\n0x 1\n2.5 2\n",
-     refused("sample 1: expected value 1 of 1.*found '0x'"),
-     refused("sample 1: expected value 1 of 1.*found '0x'")},
-    {"value_lone_minus", "2 1 2\n1.5 1\n- 2\n",
-     refused("sample 2: expected value 1 of 1.*found '-'"),
-     refused("sample 2: expected value 1 of 1.*found '-'")},
-    {"value_with_nul_byte", "2 1 2\n1\0 1\n2.5 2\n"s,
-     refused("sample 1: expected value 1 of 1.*found '1\\\\x00'"),
-     refused("sample 1: expected value 1 of 1.*found '1\\\\x00'")},
-    {"binary_junk", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe"s,
-     refused("expected the number of samples.*found '\\\\x89PNG'"),
-     refused("expected the number of samples.*found '\\\\x89PNG'")},
+    for_both("empty_file", "",
+             refused({"header: expected the number of samples", "found the end of the file"})),
+    for_both("header_only", "3 2 2\n", refused({"header announces 3 samples of 2 values"})),
+    for_both("header_only_through_pipe", "3 2 2\n",
+             refused({"sample 1: expected value 1 of 2", "found the end of the file"}), true),
+    for_both("header_non_number", "2 two 2\n1 1\n2 2\n",
+             refused({"expected the number of genes", "found 'two'"})),
+    for_both("header_count_fraction", "2.5 1 2\n1 1\n2 2\n",
+             refused({"expected the number of samples", "found '2.5'"})),
+    for_both("header_count_beyond_32_bits", "4294967298 1 2\n1 1\n2 2\n",
+             refused({"expected the number of samples", "found '4294967298'"})),
+    for_both("ends_inside_value_row", "2 2 2\n1.0000 2.0000 1\n3.0000",
+             refused({"sample 2: expected value 2 of 2", "found the end of the file"})),
+    for_both("ends_before_label", "2 2 2\n1.0000 2.0000 1\n3.0000 4.0000\n",
+             refused({"sample 2: expected the class label", "found the end of the file"})),
+    for_both("ends_inside_number", "2 2 2\n1.0000 2.0000 1\n3.0000 4.5e",
+             refused({"sample 2: expected value 2 of 2", "found '4.5e'"})),
+    for_both("label_with_fraction", "2 1 2\n1.5 2.0\n2.5 1\n",
+             refused({"sample 1: expected the class label", "found '2.0'"})),
+    for_both("label_with_exponent", "2 1 2\n1.5 1e3\n2.5 1\n",
+             refused({"sample 1: expected the class label", "found '1e3'"})),
+    for_both("label_word", "2 1 2\n1.5 1\n2.5 x\n",
+             refused({"sample 2: expected the class label", "found 'x'"})),
+    for_both("label_above_32_bits", "2 1 2\n1.5 2147483648\n2.5 1\n",
+             refused({"sample 1: expected the class label", "found '2147483648'"})),
+    for_both("label_below_32_bits", "2 1 2\n1.5 1\n2.5 -2147483649\n",
+             refused({"sample 2: expected the class label", "found '-2147483649'"})),
+    for_both("value_decimal_comma", "2 1 2\n1,5 1\n2.5 2\n",
+             refused({"sample 1: expected value 1 of 1", "found '1,5'"})),
+    for_both("value_double_sign", "2 1 2\n1.5 1\n--1 2\n",
+             refused({"sample 2: expected value 1 of 1", "found '--1'"})),
+    for_both("value_bare_hex_prefix", "2 1 2\n0x 1\n2.5 2\n",
+             refused({"sample 1: expected value 1 of 1", "found '0x'"})),
+    for_both("value_lone_minus", "2 1 2\n1.5 1\n- 2\n",
+             refused({"sample 2: expected value 1 of 1", "found '-'"})),
+    for_both("value_with_nul_byte", "2 1 2\n1\0 1\n2.5 2\n"s,
+             refused({"sample 1: expected value 1 of 1", "found '1\\x00'"})),
+    for_both("binary_junk", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe"s,
+             refused({"expected the number of samples", "found '\\x89PNG'"})),
     // Counts: N = 0 leaves looeval no training matrix (N - 1 rows); M = 0 is a valid table
     // for looeval: every distance is 0, so each vote goes to the first training sample.
-    {"no_samples", "0 3 2\n", refused("no samples"),
+    {"no_samples", "0 3 2\n", refused({"no samples"}),
      stopped("", allocation("floatdataallocation", "data!=((void *)0)"))},
-    {"no_genes", "3 0 2\n1 2 1\n", refused("no genes"), scored("33.33")},
+    // Also the fuzzer's first finding: reading a table without genes stepped a null pointer.
+    {"no_genes", "3 0 2\n1 2 1\n", refused({"no genes"}), scored("33.33")},
     {"negative_samples", "-3 2 2\n1 2 1\n",
      stopped("", allocation("realarray_allocation", "data!=((void *)0)")),
      stopped("", allocation("floatdataallocation", "data!=((void *)0)"))},
     {"negative_genes", "3 -2 2\n1 2 1\n",
      stopped("", allocation("realarray_allocation", "data[i]!=((void *)0)")),
      stopped("", allocation("floatdataallocation", "data[i]!=((void *)0)"))},
-    {"billion_squared_in_small_file", "1000000000 1000000000 2\n1 1\n",
-     refused("header announces 1000000000 samples of 1000000000 values"),
-     refused("header announces 1000000000 samples of 1000000000 values")},
-    // Through a pipe the size is unknown: the label array (reserved first) or the value
-    // matrix cannot be had, whichever the memory limit refuses first.
+    for_both("billion_squared_in_small_file", "1000000000 1000000000 2\n1 1\n",
+             refused({"header announces 1000000000 samples of 1000000000 values"})),
+    // Through a pipe the size is unknown: the value matrix cannot be had.
     {"billion_squared_through_pipe", "1000000000 1000000000 2\n1 1\n",
-     stopped("",
-             "(label array|" + allocation("realarray_allocation", "data[i]!=((void *)0)") + ")"),
-     stopped("", "(label array|" + allocation("floatdataallocation", "data[i]!=((void *)0)") + ")"),
-     true},
+     stopped("", allocation("realarray_allocation", "data[i]!=((void *)0)")),
+     stopped("", allocation("floatdataallocation", "data[i]!=((void *)0)")), true},
     // Class counts.
-    {"zero_classes", "2 1 0\n1.5 1\n2.5 2\n", stopped(program_error, "declares 0 classes"),
-     stopped(program_error, "declares 0 classes")},
-    {"negative_classes", "2 1 -1\n1.5 1\n2.5 2\n", stopped(program_error, "declares -1 classes"),
-     stopped(program_error, "declares -1 classes")},
-    {"more_labels_than_classes", "3 1 2\n1.5 1\n2.5 2\n3.5 3\n",
-     stopped(program_error, class_mismatch_2_3), stopped(program_error, class_mismatch_2_3)},
-    {"fewer_labels_than_classes", "2 1 3\n1.5 1\n2.5 2\n",
-     stopped(program_error, "(?=.*declares 3 classes)(?=.*2 distinct values)"),
-     stopped(program_error, "(?=.*declares 3 classes)(?=.*2 distinct values)")},
+    for_both("zero_classes", "2 1 0\n1.5 1\n2.5 2\n",
+             stopped(program_error, {"declares 0 classes"})),
+    for_both("negative_classes", "2 1 -1\n1.5 1\n2.5 2\n",
+             stopped(program_error, {"declares -1 classes"})),
+    for_both("more_labels_than_classes", "3 1 2\n1.5 1\n2.5 2\n3.5 3\n",
+             stopped(program_error, class_mismatch_2_3)),
+    for_both("fewer_labels_than_classes", "2 1 3\n1.5 1\n2.5 2\n",
+             stopped(program_error, {"declares 3 classes", "2 distinct values"})),
     // Values that are not finite.
-    {"nan_value", four_samples_with("nan"), stopped(rhepm_error, "no class interval"),
+    {"nan_value", four_samples_with("nan"), stopped(rhepm_error, {"no class interval"}),
      scored("25.00")},
-    {"inf_value", four_samples_with("inf"), stopped(rhepm_error, "no class interval"),
+    {"inf_value", four_samples_with("inf"), stopped(rhepm_error, {"no class interval"}),
      scored("50.00")},
-    {"minus_inf_value", four_samples_with("-inf"), stopped(rhepm_error, "no class interval"),
+    {"minus_inf_value", four_samples_with("-inf"), stopped(rhepm_error, {"no class interval"}),
      scored("50.00")},
-    {"overflowing_value", four_samples_with("1e400"), stopped(rhepm_error, "no class interval"),
+    {"overflowing_value", four_samples_with("1e400"), stopped(rhepm_error, {"no class interval"}),
      scored("50.00")},
 };
 
@@ -196,10 +178,12 @@ void check_run(const Run& run) {
   if (expect.err.empty()) {
     EXPECT_EQ(result.err, "");
   } else {
-    const std::string pattern = std::string("^") + (gc ? "geneclust" : "looeval") + ": " +
-                                (expect.names_input ? robustness::regex_quote(path) + ": " : "") +
-                                ".*" + expect.err;
-    EXPECT_TRUE(std::regex_search(result.err, std::regex(pattern))) << result.err;
+    const std::string lead =
+        std::string(gc ? "geneclust" : "looeval") + ": " + (expect.names_input ? path + ": " : "");
+    EXPECT_EQ(result.err.rfind(lead, 0), 0u) << result.err;
+    for (const auto& fragment : expect.err)
+      EXPECT_NE(result.err.find(fragment, lead.size()), std::string::npos)
+          << "no '" << fragment << "' in " << result.err;
     EXPECT_TRUE(robustness::is_one_printable_line(result.err)) << result.err;
   }
   EXPECT_EQ(robustness::directory_snapshot(dir.path()), before);

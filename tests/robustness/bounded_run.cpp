@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <regex>
-
 namespace robustness {
 
 test_support::RunResult run_bounded(const std::string& program,
@@ -29,20 +27,20 @@ test_support::RunResult run_bounded(const std::string& program,
   auto result = test_support::run_program(argv, options);
 #ifdef PROGRAMS_UNDER_ASAN
   // The sanitizer's own note on each refused allocation is no part of the program's output.
-  static const std::regex note("==[0-9]+==WARNING: AddressSanitizer failed to allocate [^\n]*\n");
-  result.err = std::regex_replace(result.err, note, "");
+  std::string kept;
+  std::size_t from = 0;
+  while (from < result.err.size()) {
+    std::size_t end = result.err.find('\n', from);
+    end = end == std::string::npos ? result.err.size() : end + 1;
+    const std::string line = result.err.substr(from, end - from);
+    if (!(line.rfind("==", 0) == 0 &&
+          line.find("WARNING: AddressSanitizer failed to allocate") != std::string::npos))
+      kept += line;
+    from = end;
+  }
+  result.err = kept;
 #endif
   return result;
-}
-
-std::string regex_quote(const std::string& text) {
-  static const std::string special = "\\^$.|?*+()[]{}";
-  std::string quoted;
-  for (char c : text) {
-    if (special.find(c) != std::string::npos) quoted += '\\';
-    quoted += c;
-  }
-  return quoted;
 }
 
 bool is_one_printable_line(const std::string& err) {

@@ -31,9 +31,6 @@ inline Launch in_directory(const std::string& cwd) {
 test_support::RunResult run_bounded(const std::string& program,
                                     const std::vector<std::string>& args, const Launch& launch);
 
-// `text` with every regular-expression metacharacter escaped.
-std::string regex_quote(const std::string& text);
-
 // True when `err` is exactly one line of printable text (tabs allowed).
 bool is_one_printable_line(const std::string& err);
 
