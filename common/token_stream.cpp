@@ -15,8 +15,8 @@
 namespace common {
 namespace {
 
-// The C white-space characters, looked up rather than compared one by one: the scan over
-// every byte of the table is most of the reader's time.
+// The C white-space characters, looked up rather than compared one by one: the scan runs
+// over every byte of the table.
 constexpr auto separators = [] {
   std::array<bool, 256> table{};
   for (unsigned char c : {' ', '\t', '\n', '\r', '\v', '\f'}) table[c] = true;
