@@ -17,11 +17,11 @@ constexpr int tile = 16;            // training samples per tile: two lane8
 constexpr int rows_together = 4;    // held-out samples sharing each loaded tile
 constexpr int feature_chunk = 256;  // features per sweep, so a tile's columns stay in L1
 
-// Adds features j0..j1-1, in order, to the running sums of `rows` held-out samples
-// against the training tile starting at p0.
+// Adds features j0..j1-1, in order, to the running sums of the `rows` held-out samples
+// from `held` on against the training tile starting at p0.
 template <int rows>
 [[gnu::always_inline]] inline void add_features(const float* by_gene, std::size_t stride, int j0,
-                                                int j1, const int* held, int p0, float* sums) {
+                                                int j1, int held, int p0, float* sums) {
   lane8 low[rows];
   lane8 high[rows];
   for (int r = 0; r < rows; ++r) {
@@ -33,7 +33,7 @@ template <int rows>
     const lane8 x_low = *reinterpret_cast<const unaligned_lane8*>(column + p0);
     const lane8 x_high = *reinterpret_cast<const unaligned_lane8*>(column + p0 + 8);
     for (int r = 0; r < rows; ++r) {
-      const float y = column[held[r]];
+      const float y = column[held + r];
       const lane8 d_low = x_low - y;
       const lane8 d_high = x_high - y;
       const lane8 p_low = d_low * d_low;
@@ -58,12 +58,10 @@ __attribute__((target_clones("avx2", "default"))) void accumulate(const float* b
     for (int p0 = 0; p0 < full_tiles_end; p0 += tile) {
       int b = 0;
       for (; b + rows_together <= count; b += rows_together) {
-        const int held[rows_together] = {first + b, first + b + 1, first + b + 2, first + b + 3};
-        add_features<rows_together>(by_gene, stride, j0, j1, held, p0, sums + b * stride);
+        add_features<rows_together>(by_gene, stride, j0, j1, first + b, p0, sums + b * stride);
       }
       for (; b < count; ++b) {
-        const int held[1] = {first + b};
-        add_features<1>(by_gene, stride, j0, j1, held, p0, sums + b * stride);
+        add_features<1>(by_gene, stride, j0, j1, first + b, p0, sums + b * stride);
       }
     }
     for (int b = 0; b < count; ++b) {

@@ -10,16 +10,17 @@
 namespace looeval {
 namespace {
 
-// Memory scheme: held-out samples are taken in blocks, and each block gets one row of
-// distances to every sample (block x N floats, about 4 MB at most) that the vote then reads.
-// Each pair is thus computed twice (once from each side) instead of once: keeping every
-// pair for reuse is an N x N / 2 matrix, 200 MB at 10,000 samples, far beyond a budget of
-// a few megabytes over the table. A block shares every loaded tile of training values
-// among its held-out samples, which is what keeps the distance kernel fast.
+// Memory scheme: held-out samples are taken in blocks of up to 64, and each gets one row of
+// distances to every sample (block x N floats, 4 MB at most unless a single row is larger)
+// that the vote then reads. Each pair is thus computed twice (once from each side) instead
+// of once: keeping every pair for reuse is an N x N / 2 matrix, 200 MB at 10,000 samples,
+// far beyond a budget of a few megabytes over the table. A block shares every loaded tile
+// of training values among its held-out samples, which is what keeps the distance kernel
+// fast (it is then bound by the float arithmetic itself).
 int block_size(int samples) {
   constexpr std::size_t budget_floats = std::size_t{1} << 20;
   const std::size_t by_budget = budget_floats / static_cast<std::size_t>(std::max(samples, 1));
-  return static_cast<int>(std::clamp<std::size_t>(by_budget, 4, 64));
+  return static_cast<int>(std::clamp<std::size_t>(by_budget, 1, 64));
 }
 
 }  // namespace
