@@ -45,7 +45,7 @@ void PrintTo(const RealTableCase& c, std::ostream* os) {
 
 class GeneclustOnRealTables : public testing::TestWithParam<RealTableCase> {};
 
-TEST_P(GeneclustOnRealTables, DISABLED_MatchesBaseline) {
+TEST_P(GeneclustOnRealTables, MatchesBaseline) {
   expect_same_clustering(std::string(SHARED_DIR) + "/data/" + GetParam().table + ".txt",
                          GetParam().threshold);
 }
@@ -73,7 +73,7 @@ const std::vector<std::string> thresholds = {"0.75", "0.9", "0.95", "1.0", "0.5"
 
 class GeneclustOnRandomTables : public testing::TestWithParam<int> {};
 
-TEST_P(GeneclustOnRandomTables, DISABLED_MatchesBaseline) {
+TEST_P(GeneclustOnRandomTables, MatchesBaseline) {
   for (int seed = GetParam() * seeds_per_batch; seed < (GetParam() + 1) * seeds_per_batch; ++seed) {
     bool over_cap = seed % 7 == 3;
     const std::string& threshold = thresholds[seed % thresholds.size()];

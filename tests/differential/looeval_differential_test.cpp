@@ -38,7 +38,7 @@ void PrintTo(const RealTableCase& c, std::ostream* os) {
 
 class LooevalOnRealTables : public testing::TestWithParam<RealTableCase> {};
 
-TEST_P(LooevalOnRealTables, DISABLED_MatchesBaseline) {
+TEST_P(LooevalOnRealTables, MatchesBaseline) {
   std::string table_path = std::string(SHARED_DIR) + "/data/" + GetParam().table + ".txt";
   if (GetParam().result_table.empty()) return expect_same_accuracy(table_path);
   ScratchDir dir;
@@ -70,7 +70,7 @@ constexpr int batches = 30;
 
 class LooevalOnRandomTables : public testing::TestWithParam<int> {};
 
-TEST_P(LooevalOnRandomTables, DISABLED_MatchesBaseline) {
+TEST_P(LooevalOnRandomTables, MatchesBaseline) {
   for (int seed = GetParam() * seeds_per_batch; seed < (GetParam() + 1) * seeds_per_batch; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     ScratchDir input_dir;
