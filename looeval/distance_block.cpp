@@ -50,12 +50,13 @@ template <int rows>
 
 __attribute__((target_clones("avx2", "default"))) void accumulate(const float* by_gene, int samples,
                                                                   int features, int first,
-                                                                  int count, float* sums) {
+                                                                  int count, int from,
+                                                                  float* sums) {
   const auto stride = static_cast<std::size_t>(samples);
-  const int full_tiles_end = samples - samples % tile;
+  const int full_tiles_end = samples - (samples - from) % tile;
   for (int j0 = 0; j0 < features; j0 += feature_chunk) {
     const int j1 = std::min(features, j0 + feature_chunk);
-    for (int p0 = 0; p0 < full_tiles_end; p0 += tile) {
+    for (int p0 = from; p0 < full_tiles_end; p0 += tile) {
       int b = 0;
       for (; b + rows_together <= count; b += rows_together) {
         add_features<rows_together>(by_gene, stride, j0, j1, first + b, p0, sums + b * stride);
@@ -82,13 +83,14 @@ __attribute__((target_clones("avx2", "default"))) void accumulate(const float* b
 
 }  // namespace
 
-void distance_block(const float* by_gene, int samples, int features, int first, int count,
+void distance_block(const float* by_gene, int samples, int features, int first, int count, int from,
                     float* out) {
-  const std::size_t total = static_cast<std::size_t>(count) * static_cast<std::size_t>(samples);
-  std::fill(out, out + total, 0.0f);
-  accumulate(by_gene, samples, features, first, count, out);
-  for (std::size_t i = 0; i < total; ++i)
-    out[i] = static_cast<float>(std::sqrt(static_cast<double>(out[i])));
+  const auto stride = static_cast<std::size_t>(samples);
+  for (int b = 0; b < count; ++b) std::fill(out + b * stride + from, out + (b + 1) * stride, 0.0f);
+  accumulate(by_gene, samples, features, first, count, from, out);
+  for (int b = 0; b < count; ++b)
+    for (float* x = out + b * stride + from; x != out + (b + 1) * stride; ++x)
+      *x = static_cast<float>(std::sqrt(static_cast<double>(*x)));
 }
 
 }  // namespace looeval

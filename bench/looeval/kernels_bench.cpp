@@ -22,7 +22,7 @@ void distance_block_64(benchmark::State& state) {
   const int count = std::min(64, n);
   std::vector<float> out(static_cast<std::size_t>(count) * n);
   for (auto _ : state) {
-    looeval::distance_block(by_gene.data(), n, m, 0, count, out.data());
+    looeval::distance_block(by_gene.data(), n, m, 0, count, 0, out.data());
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations() * count * n * static_cast<int64_t>(m));

@@ -66,15 +66,18 @@ TEST(DistanceBlock, MatchesThePlainLoopBitForBit) {
       const RandomTable t = random_table(rng, n, m);
       const int first = static_cast<int>(rng() % n);
       const int count = 1 + static_cast<int>(rng() % (n - first));
-      std::vector<float> out(static_cast<std::size_t>(count) * n);
-      looeval::distance_block(t.by_gene.data(), n, m, first, count, out.data());
+      const int from = rng() % 2 == 0 ? 0 : static_cast<int>(rng() % n);
+      const float untouched = -1.0f;
+      std::vector<float> out(static_cast<std::size_t>(count) * n, untouched);
+      looeval::distance_block(t.by_gene.data(), n, m, first, count, from, out.data());
       for (int b = 0; b < count; ++b)
         for (int p = 0; p < n; ++p) {
-          const float expected = plain_distance(t.rows[p].data(), t.rows[first + b].data(), m);
+          const float expected =
+              p < from ? untouched : plain_distance(t.rows[p].data(), t.rows[first + b].data(), m);
           const float got = out[static_cast<std::size_t>(b) * n + p];
           ASSERT_TRUE(same_float(got, expected))
-              << "n " << n << ", m " << m << ", held-out " << first + b << ", sample " << p << ": "
-              << got << " vs " << expected;
+              << "n " << n << ", m " << m << ", from " << from << ", held-out " << first + b
+              << ", sample " << p << ": " << got << " vs " << expected;
         }
     }
 }
@@ -110,9 +113,16 @@ TEST(LeaveOneOut, MatchesThePlainLoopOnRandomTables) {
     std::copy(t.by_gene.begin(), t.by_gene.end(), table.by_gene.data());
 
     const looeval::ClassSymbols classes = looeval::findclasssymbol(table.labels, c);
-    ASSERT_EQ(looeval::leave_one_out_correct(table, classes),
-              looeval_test::plain_leave_one_out(t.rows, table.labels, classes.class_symbols, m))
-        << "seed " << seed << ", N " << n << ", M " << m << ", C " << c;
+    const int expected =
+        looeval_test::plain_leave_one_out(t.rows, table.labels, classes.class_symbols, m);
+    // Blocks of every size around the sample count, with pairs kept and not.
+    const looeval::DistanceScheme schemes[] = {{1, false}, {1, true},  {3, true},  {5, false},
+                                               {4, true},  {64, true}, {64, false}};
+    for (const looeval::DistanceScheme& scheme : schemes)
+      ASSERT_EQ(looeval::leave_one_out_correct(table, classes, scheme), expected)
+          << "seed " << seed << ", N " << n << ", M " << m << ", C " << c << ", block "
+          << scheme.block << (scheme.reuse_pairs ? ", pairs kept" : "");
+    ASSERT_EQ(looeval::leave_one_out_correct(table, classes), expected);
   }
 }
 

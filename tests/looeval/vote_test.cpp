@@ -59,6 +59,9 @@ TEST(ExchangeSort, WorkedOrders) {
       {{2, 2, 1}, {2, 1, 0}},
       {{1, nan, 0}, {2, 1, 0}},
       {{0, 0, 0, 0, 0}, {0, 1, 2, 3, 4}},
+      {{nan, nan, 1, 0}, {0, 1, 3, 2}},
+      // Worked by hand: the two infinities never pass each other.
+      {{inf, -inf, inf, 0}, {1, 3, 2, 0}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(plain_order(c.distances), c.order);
@@ -66,6 +69,7 @@ TEST(ExchangeSort, WorkedOrders) {
   }
   // K = 2 of four at 3, 2, 2, 1: the fourth and the third vote, not the second.
   EXPECT_EQ(fast_places({3, 2, 2, 1}, 2), (std::vector<int>{3, 2}));
+  EXPECT_EQ(fast_places({nan, nan, 1, 0}, 2), (std::vector<int>{0, 1}));
 }
 
 TEST(Classprediction, HandWorkedVotes) {
