@@ -69,7 +69,9 @@ INSTANTIATE_TEST_SUITE_P(Data, GeneclustOnRealTables, testing::ValuesIn(real_tab
 // seventh table holds more genes of non-zero relevance than there may be clusters.
 constexpr int seeds_per_batch = 10;
 constexpr int batches = 30;
-const std::vector<std::string> thresholds = {"0.75", "0.9", "0.95", "1.0", "0.5", "0"};
+// The last two are read as the C library's atof reads them: 1 and 0.8.
+const std::vector<std::string> thresholds = {"0.75", "0.9", "0.95", "1.0",
+                                             "0.5",  "0",   "1e0",  "0.8x"};
 
 class GeneclustOnRandomTables : public testing::TestWithParam<int> {};
 

@@ -172,10 +172,12 @@ std::vector<int> class_indices(const std::vector<int>& labels) {
 
 GeneratedTable clustering_table(std::uint64_t seed, bool over_cap) {
   Draw draw(seed);
-  int samples = over_cap           ? draw.between(4, 30)
+  // Sample counts on both sides of 64 and 128, where bit-packed rows change word count.
+  int samples = over_cap ? (draw.percent(30) ? draw.between(60, 130) : draw.between(4, 30))
                 : draw.percent(10) ? draw.between(1, 3)
-                : draw.percent(85) ? draw.between(4, 25)
-                                   : draw.between(26, 60);
+                : draw.percent(67) ? draw.between(4, 25)
+                : draw.percent(60) ? draw.between(26, 70)
+                                   : draw.between(60, 200);
   int classes = draw.between(1, std::min(6, samples));
   if (over_cap && classes == 1 && draw.percent(75)) classes = 2;
   int genes = over_cap ? draw.between(51, 80) : draw.between(1, 24);
@@ -193,7 +195,10 @@ GeneratedTable clustering_table(std::uint64_t seed, bool over_cap) {
 
 GeneratedTable evaluation_table(std::uint64_t seed) {
   Draw draw(seed);
-  int samples = seed % 20 == 0 ? 1 : draw.percent(85) ? draw.between(2, 40) : draw.between(41, 250);
+  int samples = seed % 20 == 0     ? 1
+                : draw.percent(80) ? draw.between(2, 40)
+                : draw.percent(85) ? draw.between(41, 250)
+                                   : draw.between(251, 600);
   int genes = seed % 10 == 5 ? 0 : draw.between(1, 7);
   int classes = draw.between(1, std::min(6, samples));
   std::vector<int> labels = draw_labels(draw, samples, classes);
