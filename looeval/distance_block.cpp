@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <cstddef>
 
 namespace looeval {
 namespace {
@@ -10,8 +10,8 @@ namespace {
 // Eight floats; every lane is computed on its own, in the same order as a scalar loop, so
 // vectorising across pairs changes no bit (contraction into FMA is off for the whole build).
 typedef float lane8 __attribute__((vector_size(32)));
-// The same for loads and stores at any float address (vector types alias their elements).
-typedef float unaligned_lane8 __attribute__((vector_size(32), aligned(4)));
+// The same for loads and stores at any float address.
+typedef float unaligned_lane8 __attribute__((vector_size(32), aligned(4), may_alias));
 
 constexpr int tile = 16;            // training samples per tile: two lane8
 constexpr int rows_together = 4;    // held-out samples sharing each loaded tile

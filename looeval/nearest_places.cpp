@@ -11,21 +11,6 @@ int neighbour_count(int n) {
   return static_cast<int>(std::sqrt(static_cast<double>(n)));
 }
 
-// Why this equals the exchange sort in its first k places:
-//
-// 1. Every comparison with a NaN is false, so a NaN neither moves nor is passed: the
-//    non-NaN elements are exchange-sorted among themselves into the non-NaN places. Of the
-//    first k places, k' hold non-NaN elements, and they receive the first k' results of
-//    sorting the non-NaN subsequence.
-// 2. Let t be the k'-th smallest non-NaN value. A pass whose carried value is at most t
-//    never exchanges with an element above t; a pass that starts with an element above t
-//    carries it only up to the first element at most t and leaves it there. So the elements
-//    at most t keep exactly the relative order that sorting them alone gives, and the first
-//    k' results equal those of sorting the subsequence of elements at most t.
-// 3. In that subsequence the carried value never exceeds t, so elements equal to t are never
-//    exchanged with it: a pass only visits the places holding a value below t (fewer than
-//    k' of them). A place leaves that set when it receives a value equal to t, so the
-//    sorted list of such places only shrinks, and each pass costs O(k').
 // An upper bound of the wanted-th smallest non-NaN distance: the wanted-th smallest of an
 // evenly spaced sample (of any subset, it is never below that of all). A sample of about
 // sqrt(size * wanted) keeps the bound near the wanted-th smallest, so few distances pass it.
@@ -43,6 +28,22 @@ float NearestPlaces::sample_bound(std::span<const float> distances, int wanted) 
   return values_[keep - 1];
 }
 
+// Why this equals the exchange sort in its first k places:
+//
+// 1. Every comparison with a NaN is false, so a NaN neither moves nor is passed: the
+//    non-NaN elements are exchange-sorted among themselves into the non-NaN places. Of the
+//    first k places, k' hold non-NaN elements, and they receive the first k' results of
+//    sorting the non-NaN subsequence.
+// 2. Let t be the k'-th smallest non-NaN value. A pass whose carried value is at most t
+//    never exchanges with an element above t; a pass that starts with an element above t
+//    exchanges among elements above t until the first element at most t, takes that one up
+//    and goes on as a pass that started with it. So the elements at most t move among
+//    themselves exactly as when sorting them alone, and the first k' results equal those of
+//    sorting the subsequence of the elements at most t.
+// 3. In that subsequence the carried value never exceeds t, so elements equal to t are never
+//    exchanged with it: a pass only visits the places holding a value below t (fewer than
+//    k' of them). A place leaves that set when it receives a value equal to t, so the
+//    sorted list of such places only shrinks, and each pass costs O(k').
 std::span<const int> NearestPlaces::first_places(std::span<const float> distances, int k) {
   const std::size_t size = distances.size();
   places_.resize(static_cast<std::size_t>(k));

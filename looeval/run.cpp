@@ -1,5 +1,8 @@
 #include "run.hpp"
 
+#include <new>
+#include <string>
+
 #include "class_symbols.hpp"
 #include "failure.hpp"
 #include "leave_one_out.hpp"
@@ -11,6 +14,7 @@ namespace looeval {
 
 int run_looeval(int argc, char** argv) {
   common::TextWriter& console = common::standard_output();
+  const char* stage = "while reading the table";  // what memory was wanted for
   try {
     if (argc < 2 || argv[1] == nullptr)
       common::fail(common::Fault::input_file, "no input file given (usage: looeval FILE)");
@@ -18,8 +22,10 @@ int run_looeval(int argc, char** argv) {
     // The training set has N - 1 samples, so a table without samples cannot be scored.
     common::checked_element_count("floatdataallocation", table.samples - 1, table.genes,
                                   sizeof(float));
+    stage = "for the class symbols";
     const ClassSymbols classes = findclasssymbol(table.labels, table.classes);
 
+    stage = "for the distance rows and the scratch of the vote";
     const int correct = leave_one_out_correct(table, classes);
     console.text("\nAccuracy::\t");
     console.fixed(static_cast<double>(accuracy_percent(correct, table.samples)), 5, 2);
@@ -27,6 +33,10 @@ int run_looeval(int argc, char** argv) {
     console.flush();
   } catch (const common::Failure& failure) {
     return common::report_failure(failure, "looeval");
+  } catch (const std::bad_alloc&) {
+    return common::report_failure(
+        common::Failure(common::Fault::allocation, std::string("out of memory ") + stage),
+        "looeval");
   }
   return 0;
 }

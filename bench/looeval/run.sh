@@ -27,7 +27,7 @@ if ! command -v Rscript >/dev/null || ! Rscript -e 'library(class)' >/dev/null 2
     --no-install-recommends r-base-core r-cran-class >/dev/null
 fi
 
-cp -n "$shared/data/digits.txt" "$data/digits.txt"
+[ -s "$data/digits.txt" ] || cp "$shared/data/digits.txt" "$data/digits.txt"
 for name in all_bt all_bt_x4 synthetic:5000:50 synthetic:10000:50; do
   file="$data/$(echo "$name" | tr : _).txt"
   [ -s "$file" ] || python3 "$shared/data/make_tables.py" "$data" "$name" >/dev/null
