@@ -1,30 +1,35 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses (preset `fuzz`: clang with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each for a bounded time, starting from its committed
-# corpus. Fails on any finding (crash, sanitizer report, leak, timeout, memory blow-up);
-# the input that found it is kept in build/fuzz/findings/.
+# corpus. Fails on any finding (crash, sanitizer report, leak, timeout, memory blow-up, a
+# difference from the baseline); the input that found it is kept in build/fuzz/findings/.
 #   usage: fuzz/run_fuzzers.sh [SECONDS_PER_HARNESS]   (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 
-# Warnings are the gcc builds' business; this build looks for memory and UB faults only.
-CXXFLAGS= cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j4 >/dev/null
-
-findings="$PWD/build/fuzz/findings"
 work="$(mktemp -d "${TMPDIR:-/tmp}/fuzz-run-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
+findings="$PWD/build/fuzz/findings"
+
+# Warnings are the gcc builds' business; this build looks for memory and UB faults only.
+if ! { CXXFLAGS= cmake --preset fuzz && cmake --build --preset fuzz -j4; } >"$work/build.log" 2>&1; then
+  cat "$work/build.log"
+  exit 1
+fi
 mkdir -p "$findings"
 
 failed=0
-for harness in sample_table number_parse geneclust_run looeval_run; do
+# harness:corpus (the differential harnesses share the corpora of the plain runs)
+for pair in sample_table:sample_table number_parse:number_parse geneclust_run:geneclust_run \
+  looeval_run:looeval_run geneclust_vs_baseline:geneclust_run looeval_vs_baseline:looeval_run; do
+  harness="${pair%%:*}"
   # Absolute paths: the harnesses change into a scratch directory of their own.
   binary="$PWD/build/fuzz/fuzz/fuzz_$harness"
   # New inputs go to a scratch copy; the committed corpus stays small and reviewed.
   corpus="$work/corpus-$harness"
   mkdir -p "$corpus"
-  cp fuzz/corpus/"$harness"/* "$corpus"/
+  cp fuzz/corpus/"${pair#*:}"/* "$corpus"/
   log="$work/$harness.log"
   status=0
   TMPDIR="$work" "$binary" -max_total_time="$seconds" -max_len=512 -timeout=10 \
@@ -34,7 +39,7 @@ for harness in sample_table number_parse geneclust_run looeval_run; do
   if [ "$status" -ne 0 ]; then
     failed=1
     echo "fuzz_$harness: FINDING (status $status) after ${executions:-?} executions"
-    grep -E 'ERROR|runtime error|SUMMARY|Test unit written' "$log" | head -20 || true
+    grep -E 'ERROR|runtime error|SUMMARY|differs|Test unit written' "$log" | head -20 || true
   else
     echo "fuzz_$harness: ${executions} executions in ${seconds} s, no finding"
   fi

@@ -19,29 +19,29 @@ void remove_workspace() {
   if (!workspace_path.empty()) std::filesystem::remove_all(workspace_path, ignored);
 }
 
-[[noreturn]] void give_up(const char* what) {
+}  // namespace
+
+void give_up(const char* what) {
   std::perror(what);
   std::abort();
 }
 
-}  // namespace
-
-void enter_workspace() {
+const std::string& enter_workspace() {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz-work-XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (!::mkdtemp(buffer.data())) give_up("mkdtemp");
-  workspace_path = buffer.data();
+  workspace_path = std::filesystem::absolute(buffer.data()).string();
   if (::chdir(workspace_path.c_str()) != 0) give_up("chdir");
   std::atexit(remove_workspace);
   int null_fd = ::open("/dev/null", O_WRONLY);
   if (null_fd < 0 || ::dup2(null_fd, STDOUT_FILENO) < 0) give_up("/dev/null");
   ::close(null_fd);
+  return workspace_path;
 }
 
-const char* write_input(const std::uint8_t* data, std::size_t size) {
-  static const char name[] = "input.txt";
+const char* write_input(const std::uint8_t* data, std::size_t size, const char* name) {
   int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) give_up(name);
   std::size_t done = 0;

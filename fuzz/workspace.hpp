@@ -10,10 +10,14 @@ namespace fuzz {
 
 // Creates a fresh directory under $TMPDIR (or /tmp), makes it the working directory,
 // sends standard output to /dev/null and arranges for the directory to be removed at exit.
-// Aborts when any of this fails: a harness cannot run without it.
-void enter_workspace();
+// Returns its absolute path. Aborts when any of this fails: a harness cannot run without it.
+const std::string& enter_workspace();
 
-// Writes the bytes to "input.txt" in the working directory and returns that name.
-const char* write_input(const std::uint8_t* data, std::size_t size);
+// Writes the bytes to `name` (by default "input.txt" in the working directory) and returns
+// that name.
+const char* write_input(const std::uint8_t* data, std::size_t size, const char* name = "input.txt");
+
+// Aborts with `what` and the system's reason.
+[[noreturn]] void give_up(const char* what);
 
 }  // namespace fuzz

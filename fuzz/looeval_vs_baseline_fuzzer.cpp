@@ -1,0 +1,52 @@
+// looeval in-process against the baseline program on tiny tables (the bytes are the input
+// file). Whenever our run completes, the baseline must complete too and print the same
+// accuracy line. Inputs our run refuses are not compared: there the two differ by design.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "baseline_run.hpp"
+#include "run.hpp"
+#include "tiny_table.hpp"
+#include "workspace.hpp"
+
+namespace {
+
+std::string root, input, our_out, base_out;
+
+[[noreturn]] void differs(const std::string& what) {
+  std::fprintf(stderr, "looeval differs from the baseline: %s\n", what.c_str());
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  root = fuzz::enter_workspace();
+  input = root + "/input.txt";
+  our_out = root + "/ours.stdout";
+  base_out = root + "/base.stdout";
+  const int out = ::open(our_out.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+  if (out < 0 || ::dup2(out, STDOUT_FILENO) < 0) fuzz::give_up("standard output");
+  ::close(out);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (!fuzz::header_within(data, size, 9)) return -1;
+  fuzz::write_input(data, size, input.c_str());
+  if (::ftruncate(STDOUT_FILENO, 0) != 0 || ::lseek(STDOUT_FILENO, 0, SEEK_SET) != 0)
+    fuzz::give_up("standard output");
+  char program[] = "looeval";
+  char* argv[] = {program, input.data(), nullptr};
+  if (looeval::run_looeval(2, argv) != 0) return 0;
+
+  const int status = fuzz::run_baseline(BASELINE_LOOEVAL_PATH, {input}, root, base_out);
+  if (status != 0) differs("the baseline ended with status " + std::to_string(status));
+  if (fuzz::read_all(our_out) != fuzz::read_all(base_out)) differs("the accuracy line");
+  return 0;
+}
