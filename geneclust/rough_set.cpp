@@ -126,6 +126,15 @@ namespace {
                "sample " + std::to_string(sample) + " lies in no class interval");
 }
 
+// The number of set bits, computed inline: where the target has no instruction for it,
+// std::popcount is a library call, which costs more than the rest of a similarity.
+int count_bits(std::uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555u);
+  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+  return static_cast<int>((x * 0x0101010101010101u) >> 56);
+}
+
 // Counts the samples set in two or more rows of the EPM whose word w of row j is
 // row_word(j * words_per_row + w); stops when a sample is set in no row.
 template <class RowWord>
@@ -145,7 +154,7 @@ int ambiguous_samples(const SampleClasses& classes, RowWord row_word) {
     const std::uint64_t valid = w + 1 == words ? classes.last_word_mask : ~std::uint64_t{0};
     const std::uint64_t missing = ~once & valid;
     if (missing != 0) uncovered_sample(w, missing);
-    ambiguous += std::popcount(twice);
+    ambiguous += count_bits(twice);
   }
   return ambiguous;
 }
