@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 
-work="$(mktemp -d "${TMPDIR:-/tmp}/fuzz-run-XXXXXX")"
+work="$(cd "$(mktemp -d "${TMPDIR:-/tmp}/fuzz-run-XXXXXX")" && pwd)"
 trap 'rm -rf "$work"' EXIT
 findings="$PWD/build/fuzz/findings"
 

@@ -11,6 +11,8 @@ namespace fuzz {
 // Creates a fresh directory under $TMPDIR (or /tmp), makes it the working directory,
 // sends standard output to /dev/null and arranges for the directory to be removed at exit.
 // Returns its absolute path. Aborts when any of this fails: a harness cannot run without it.
+// libFuzzer reads and writes its corpus and artifacts after this, so their paths must be
+// absolute.
 const std::string& enter_workspace();
 
 // Writes the bytes to `name` (by default "input.txt" in the working directory) and returns
