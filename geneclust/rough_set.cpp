@@ -188,8 +188,8 @@ double count_within(const double* values, int count, double lower, double upper)
   int i = 0;
   for (; i + 4 <= count; i += 4)
     for (int lane = 0; lane < 4; ++lane)
-      lanes[lane] += (lower <= values[i + lane]) & (values[i + lane] <= upper) ? 1.0 : 0.0;
-  for (; i < count; ++i) lanes[0] += (lower <= values[i]) & (values[i] <= upper) ? 1.0 : 0.0;
+      lanes[lane] += ((lower <= values[i + lane]) & (values[i + lane] <= upper)) ? 1.0 : 0.0;
+  for (; i < count; ++i) lanes[0] += ((lower <= values[i]) & (values[i] <= upper)) ? 1.0 : 0.0;
   return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
 }
 
@@ -246,7 +246,7 @@ double ambiguous_by_counts(const double* values, int n, std::span<const ClassInt
     for (const ClassInterval& interval : intervals) {
       const double lower = interval.lower;
       const double upper = interval.upper;
-      for (int i = 0; i < count; ++i) holding[i] += (lower <= v[i]) & (v[i] <= upper) ? 1.0 : 0.0;
+      for (int i = 0; i < count; ++i) holding[i] += ((lower <= v[i]) & (v[i] <= upper)) ? 1.0 : 0.0;
     }
     ambiguous += count_within(holding, count, 2.0, std::numeric_limits<double>::infinity());
   }

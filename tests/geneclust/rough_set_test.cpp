@@ -266,12 +266,11 @@ TEST(RoughSet, BitPackedFormsMatchPlainForms) {
     EXPECT_EQ(outcome_of([&] { return dependency_degree(epm_b.data(), classes); }), relevance_b);
 
     std::vector<ClassInterval> intervals(static_cast<std::size_t>(c));
-    for (const auto& [values, relevance] :
-         {std::pair{&values_a, relevance_a}, {&values_b, relevance_b}}) {
-      class_intervals(values->data(), classes, intervals);
-      EXPECT_EQ(outcome_of(
-                    [&] { return interval_dependency_degree(values->data(), classes, intervals); }),
-                relevance);
+    for (const auto& gene : {std::pair{&values_a, relevance_a}, {&values_b, relevance_b}}) {
+      const double* values = gene.first->data();
+      class_intervals(values, classes, intervals);
+      EXPECT_EQ(outcome_of([&] { return interval_dependency_degree(values, classes, intervals); }),
+                gene.second);
     }
 
     auto plain_resultant = common::intarray_allocation(c, n);
