@@ -20,7 +20,9 @@ void write_instruction(common::TextWriter& console) {
 
 Options parse_options(int argc, char** argv, common::TextWriter& console) {
   Options options;
-  optind = 1;
+  // 0 rather than 1: glibc then also forgets a position inside a group of options such as
+  // "-pt" left by an earlier parse, so every in-process run (tests, fuzzing) starts clean.
+  optind = 0;
   for (;;) {
     // Flushed before each getopt call, so that its report on standard error follows the
     // echo lines of the options before it, as on a terminal.
