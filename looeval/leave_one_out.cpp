@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "classprediction.hpp"
@@ -72,11 +73,14 @@ int leave_one_out_correct(const common::SampleTable<float>& table, const ClassSy
   const auto n = static_cast<std::size_t>(samples);
   const int block = std::max(1, std::min(scheme.block, samples));
   std::vector<float> rows(static_cast<std::size_t>(block) * n);
-  std::vector<float> training_distances(n > 0 ? n - 1 : 0);
-  std::vector<int> training_classes(training_distances.size());
   EarlierPairs earlier(scheme.reuse_pairs ? samples : 0, block);
   VoteScratch scratch;
   const std::vector<int>& sample_class = classes.sample_class;
+  // The training set is the table without the held-out sample, in table order. Its classes
+  // for held-out sample h are sample_class without entry h: from h - 1 to h only position
+  // h - 1 changes, so the list is kept up to date instead of being rebuilt.
+  std::vector<int> training_classes(sample_class.begin() + std::min<std::size_t>(n, 1),
+                                    sample_class.end());
 
   int correct = 0;
   for (int first = 0; first < samples; first += block) {
@@ -85,17 +89,14 @@ int leave_one_out_correct(const common::SampleTable<float>& table, const ClassSy
     distance_block(table.by_gene.data(), samples, table.genes, first, count, from, rows.data());
     if (scheme.reuse_pairs) earlier.keep(rows.data(), samples, first, count);
     for (int b = 0; b < count; ++b) {
-      // The training set is the table without the held-out sample, in table order.
       const auto held = static_cast<std::size_t>(first + b);
       float* row = rows.data() + static_cast<std::size_t>(b) * n;
       if (from > 0) std::copy(earlier.row(first + b), earlier.row(first + b) + from, row);
-      std::copy(row, row + held, training_distances.begin());
-      std::copy(row + held + 1, row + n, training_distances.begin() + held);
-      std::copy(sample_class.begin(), sample_class.begin() + held, training_classes.begin());
-      std::copy(sample_class.begin() + held + 1, sample_class.end(),
-                training_classes.begin() + held);
-      correct += classprediction(training_distances, training_classes, classes.class_symbols,
-                                 table.labels[held], scratch);
+      // The row becomes the training distances: the held-out sample's own entry is closed up.
+      std::copy(row + held + 1, row + n, row + held);
+      if (held > 0) training_classes[held - 1] = sample_class[held - 1];
+      correct += classprediction(std::span<const float>(row, n - 1), training_classes,
+                                 classes.class_symbols, table.labels[held], scratch);
     }
   }
   return correct;
