@@ -1,6 +1,5 @@
 #include "classprediction.hpp"
 
-#include <algorithm>
 #include <cstddef>
 
 namespace looeval {
