@@ -29,18 +29,6 @@ TextWriter::TextWriter(int fd, std::string name) : TextWriter(fd, std::move(name
 TextWriter::TextWriter(int fd, std::string name, bool owns)
     : fd_(fd), name_(std::move(name)), owns_(owns), buffer_(new char[capacity]) {}
 
-TextWriter::TextWriter(TextWriter&& other) noexcept
-    : fd_(other.fd_),
-      name_(std::move(other.name_)),
-      owns_(other.owns_),
-      failed_(other.failed_),
-      buffer_(std::move(other.buffer_)),
-      used_(other.used_) {
-  other.fd_ = -1;
-  other.owns_ = false;
-  other.used_ = 0;
-}
-
 TextWriter::~TextWriter() {
   if (fd_ < 0) return;
   if (!failed_) {
@@ -58,33 +46,28 @@ void TextWriter::fail_with_errno(int error) {
   fail(Fault::output_file, name_ + ": " + std::strerror(error));
 }
 
-void TextWriter::drain() {
+void TextWriter::write_all(const char* data, std::size_t size) {
   std::size_t done = 0;
-  while (done < used_) {
-    ssize_t n = ::write(fd_, buffer_.get() + done, used_ - done);
+  while (done < size) {
+    ssize_t n = ::write(fd_, data + done, size - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       fail_with_errno(errno);
     }
     done += static_cast<std::size_t>(n);
   }
+}
+
+void TextWriter::drain() {
+  write_all(buffer_.get(), used_);
   used_ = 0;
 }
 
 void TextWriter::put(const char* data, std::size_t size) {
   if (used_ + size > capacity) {
     drain();
-    if (size > capacity) {
-      // Larger than the buffer: write straight through.
-      std::size_t done = 0;
-      while (done < size) {
-        ssize_t n = ::write(fd_, data + done, size - done);
-        if (n < 0) {
-          if (errno == EINTR) continue;
-          fail_with_errno(errno);
-        }
-        done += static_cast<std::size_t>(n);
-      }
+    if (size > capacity) {  // larger than the buffer: written straight through
+      write_all(data, size);
       return;
     }
   }
@@ -92,32 +75,19 @@ void TextWriter::put(const char* data, std::size_t size) {
   used_ += size;
 }
 
-void TextWriter::integer(int value) {
-  char text[16];
-  auto result = std::to_chars(text, text + sizeof text, value);
-  put(text, static_cast<std::size_t>(result.ptr - text));
+void TextWriter::put_padded(const char* text, const char* end, int width) {
+  for (auto i = static_cast<int>(end - text); i < width; ++i) put(" ", 1);
+  put(text, static_cast<std::size_t>(end - text));
 }
 
 void TextWriter::integer(int value, int width) {
   char text[16];
-  auto result = std::to_chars(text, text + sizeof text, value);
-  auto size = static_cast<int>(result.ptr - text);
-  for (int i = size; i < width; ++i) put(" ", 1);
-  put(text, static_cast<std::size_t>(size));
-}
-
-void TextWriter::fixed(double value, int precision) {
-  char text[format_fixed_capacity];
-  char* end = format_fixed(text, value, precision);
-  put(text, static_cast<std::size_t>(end - text));
+  put_padded(text, std::to_chars(text, text + sizeof text, value).ptr, width);
 }
 
 void TextWriter::fixed(double value, int width, int precision) {
   char text[format_fixed_capacity];
-  char* end = format_fixed(text, value, precision);
-  auto size = static_cast<int>(end - text);
-  for (int i = size; i < width; ++i) put(" ", 1);
-  put(text, static_cast<std::size_t>(size));
+  put_padded(text, format_fixed(text, value, precision), width);
 }
 
 void TextWriter::flush() {

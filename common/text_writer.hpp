@@ -20,26 +20,28 @@ class TextWriter {
   static TextWriter create(const std::string& name);
   // Writes to a descriptor it does not own (standard output).
   TextWriter(int fd, std::string name);
-  TextWriter(TextWriter&& other) noexcept;
-  TextWriter& operator=(TextWriter&&) = delete;
+  // Neither copied nor moved: create() hands its result out without a move.
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
   // A file still open here is being abandoned by a stop: what is buffered is flushed
   // without further checks and the descriptor closed.
   ~TextWriter();
 
   void text(std::string_view s) { put(s.data(), s.size()); }
-  void integer(int value);                             // "%d"
-  void integer(int value, int width);                  // "%*d"
-  void fixed(double value, int precision = 6);         // "%.*f"; "%lf" is precision 6
-  void fixed(double value, int width, int precision);  // "%*.*f"
+  void integer(int value, int width = 0);  // "%*d"; "%d" is width 0
+  void fixed(double value, int precision = 6) { fixed(value, 0, precision); }  // "%.*f"; "%lf"
+  void fixed(double value, int width, int precision);                          // "%*.*f"
 
   void flush();  // fails with Fault::output_file
   void close();  // flush and close; fails with Fault::output_file
   bool failed() const { return failed_; }
-  const std::string& name() const { return name_; }
 
  private:
   TextWriter(int fd, std::string name, bool owns);
   void put(const char* data, std::size_t size);
+  // Puts [text, end) right-aligned in `width` characters, as printf pads a field.
+  void put_padded(const char* text, const char* end, int width);
+  void write_all(const char* data, std::size_t size);  // straight to the descriptor
   void drain();
   [[noreturn]] void fail_with_errno(int error);
 
