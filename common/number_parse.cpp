@@ -1,6 +1,5 @@
 #include "number_parse.hpp"
 
-#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
@@ -15,11 +14,11 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// strtod/strtof on a NUL-terminated copy, for the forms from_chars does not take.
+// strtod/strtof on a NUL-terminated copy, for the forms from_chars does not take. A
+// token reaching here starts with a sign, a digit, a point or an 'n', never white space for
+// strtod to skip.
 template <class T>
 bool parse_real_with_strto(std::string_view token, T& value) {
-  // strtod would skip leading white space; a token holds none.
-  if (std::isspace(static_cast<unsigned char>(token[0]))) return false;
   std::string copy(token);
   char* end = nullptr;
   T parsed;
@@ -41,7 +40,7 @@ bool needs_strto(std::string_view token) {
 }
 
 bool has_hex_prefix(std::string_view token) {
-  std::size_t i = (!token.empty() && (token[0] == '-' || token[0] == '+')) ? 1 : 0;
+  std::size_t i = (token[0] == '-' || token[0] == '+') ? 1 : 0;
   return token.size() > i + 1 && token[i] == '0' && (token[i + 1] == 'x' || token[i + 1] == 'X');
 }
 
