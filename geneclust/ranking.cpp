@@ -36,9 +36,7 @@ GeneRanking rank_genes(const common::RowMatrix<double>& by_gene, int genes,
   for (int g = 0; g < genes; ++g) {
     std::uint64_t* epm = ranking.epm_store.get() + static_cast<std::size_t>(g) * words;
     const double* values = by_gene[g];
-    generate_equivalence_partition(values, classes, intervals, epm);
-    for (int k = 0; k < classes.samples; ++k)
-      ranking.all_finite = ranking.all_finite && std::isfinite(values[k]);
+    const ValueRange range = generate_equivalence_partition(values, classes, intervals, epm);
     gene_record& record = ranking.records[static_cast<std::size_t>(g)];
     record.feature = g + 1;
     record.epm = epm;
@@ -47,6 +45,10 @@ GeneRanking rank_genes(const common::RowMatrix<double>& by_gene, int genes,
     } catch (const common::Failure& failure) {
       common::fail(failure.fault(), "gene " + std::to_string(g + 1) + ": " + failure.detail());
     }
+    // A NaN lies in no interval and has stopped the run above, so the gene's values are all
+    // finite exactly when the two ends of their range are.
+    ranking.all_finite =
+        ranking.all_finite && std::isfinite(range.least) && std::isfinite(range.greatest);
   }
   std::stable_sort(
       ranking.records.begin(), ranking.records.end(),

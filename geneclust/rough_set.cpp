@@ -90,9 +90,9 @@ ValueRange class_intervals(const double* values, const SampleClasses& classes,
   return range;
 }
 
-void generate_equivalence_partition(const double* values, const SampleClasses& classes,
-                                    std::span<ClassInterval> intervals, std::uint64_t* epm) {
-  class_intervals(values, classes, intervals);
+ValueRange generate_equivalence_partition(const double* values, const SampleClasses& classes,
+                                          std::span<ClassInterval> intervals, std::uint64_t* epm) {
+  const ValueRange range = class_intervals(values, classes, intervals);
   const int n = classes.samples;
   const int words = classes.words_per_row;
   for (int j = 0; j < classes.classes; ++j) {
@@ -110,6 +110,7 @@ void generate_equivalence_partition(const double* values, const SampleClasses& c
       row[w] = bits;
     }
   }
+  return range;
 }
 
 void form_resultant_EPM(const std::uint64_t* epm_a, const std::uint64_t* epm_b,

@@ -58,9 +58,9 @@ ValueRange class_intervals(const double* values, const SampleClasses& classes,
                            std::span<ClassInterval> intervals);
 
 // Builds the EPM of `values` (N entries) into `epm` (epm_words() words, all overwritten).
-// `intervals` is scratch of C entries.
-void generate_equivalence_partition(const double* values, const SampleClasses& classes,
-                                    std::span<ClassInterval> intervals, std::uint64_t* epm);
+// `intervals` is scratch of C entries. Returns the range of the values, as class_intervals.
+ValueRange generate_equivalence_partition(const double* values, const SampleClasses& classes,
+                                          std::span<ClassInterval> intervals, std::uint64_t* epm);
 
 // result = epm_a AND epm_b, word by word (epm_words() words each; result may alias either).
 void form_resultant_EPM(const std::uint64_t* epm_a, const std::uint64_t* epm_b,
