@@ -16,13 +16,13 @@ std::size_t checked_element_count(const char* routine, int rows, int cols,
 }
 
 RowMatrix<int> intarray_allocation(int rows, int cols) {
-  return RowMatrix<int>("intarray_allocation", rows, cols);
+  return RowMatrix<int>(row_matrix_routine<int>(), rows, cols);
 }
 RowMatrix<double> realarray_allocation(int rows, int cols) {
-  return RowMatrix<double>("realarray_allocation", rows, cols);
+  return RowMatrix<double>(row_matrix_routine<double>(), rows, cols);
 }
 RowMatrix<float> floatdataallocation(int rows, int cols) {
-  return RowMatrix<float>("floatdataallocation", rows, cols);
+  return RowMatrix<float>(row_matrix_routine<float>(), rows, cols);
 }
 
 }  // namespace common
