@@ -29,8 +29,9 @@ bool is_separator(char c) {
 
 // The first separator in [pos, end), or end. Eight bytes at a time: every separator is below
 // 0x21, and the borrow trick flags every byte below 0x21 (and, through a borrow, at most some
-// '!' bytes after one). The first flagged byte is looked up: a control character below 0x21
-// that is not a separator, or a '!', belongs to the token and the scan goes on after it.
+// '!' bytes after one, so the first flagged byte is always a true one). It is looked up: a
+// control character below 0x21 that is not a separator belongs to the token and the scan goes
+// on after it.
 std::size_t token_end(const char* text, std::size_t pos, std::size_t end) {
   constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
   while (pos + 8 <= end) {

@@ -20,8 +20,8 @@ int run_looeval(int argc, char** argv) {
       common::fail(common::Fault::input_file, "no input file given (usage: looeval FILE)");
     const auto table = common::read_sample_table<float>(argv[1], /*refuse_empty=*/false);
     // The training set has N - 1 samples, so a table without samples cannot be scored.
-    common::checked_element_count("floatdataallocation", table.samples - 1, table.genes,
-                                  sizeof(float));
+    common::checked_element_count(common::row_matrix_routine<float>(), table.samples - 1,
+                                  table.genes, sizeof(float));
     stage = "for the class symbols";
     const ClassSymbols classes = findclasssymbol(table.labels, table.classes);
 
