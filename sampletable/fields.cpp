@@ -41,6 +41,11 @@ std::vector<std::string> split_cells(std::string_view line, const Dialect& diale
   return cells;
 }
 
+std::vector<std::string> split_tab_cells(std::string_view line) {
+  std::string unused;  // only a quoted cell can be malformed
+  return split_cells(line, Dialect{'\t', false}, unused);
+}
+
 std::vector<std::string> split_words(std::string_view line) {
   std::vector<std::string> words;
   std::size_t i = 0;

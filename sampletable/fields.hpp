@@ -20,6 +20,9 @@ struct Dialect {
 std::vector<std::string> split_cells(std::string_view line, const Dialect& dialect,
                                      std::string& error);
 
+// The cells of `line` between tabs, quotes being ordinary characters: such a split cannot fail.
+std::vector<std::string> split_tab_cells(std::string_view line);
+
 // The words of `line`: runs of characters other than blanks and tabs.
 std::vector<std::string> split_words(std::string_view line);
 

@@ -10,15 +10,6 @@
 namespace sampletable {
 namespace {
 
-const Dialect gct_dialect{'\t', false};
-
-std::vector<std::string> cells_of(const LineReader& in, const std::string& line) {
-  std::string error;
-  auto cells = split_cells(line, gct_dialect, error);
-  if (!error.empty()) in.refuse(error);
-  return cells;
-}
-
 // Spreadsheets pad the first two lines with empty cells; they carry no meaning there.
 std::vector<std::string> without_trailing_empty(std::vector<std::string> cells) {
   while (cells.size() > 1 && trim_blanks(cells.back()).empty()) cells.pop_back();
@@ -60,13 +51,13 @@ bool same_word(std::string_view cell, std::string_view word) {
 ExpressionMatrix read_gct(const std::string& path) {
   LineReader in(path);
 
-  auto version = without_trailing_empty(cells_of(in, next_line(in, "the version line #1.2")));
+  auto version = without_trailing_empty(split_tab_cells(next_line(in, "the version line #1.2")));
   if (version.size() != 1 || trim_blanks(version[0]) != "#1.2")
     in.refuse("expected the version line #1.2, found " + shown(version[0]) +
               " (only GCT version 1.2 is read)");
 
   auto counts =
-      without_trailing_empty(cells_of(in, next_line(in, "the counts line (genes<TAB>samples)")));
+      without_trailing_empty(split_tab_cells(next_line(in, "the counts line (genes<TAB>samples)")));
   if (counts.size() != 2)
     in.refuse("expected the counts line with two numbers (genes<TAB>samples), found " +
               std::to_string(counts.size()) + " cells");
@@ -74,7 +65,7 @@ ExpressionMatrix read_gct(const std::string& path) {
   const int samples = positive_count(in, counts[1], "samples");
   check_table_size(path, genes, samples);
 
-  auto header = cells_of(in, next_line(in, "the header line Name<TAB>Description<TAB>samples"));
+  auto header = split_tab_cells(next_line(in, "the header line Name<TAB>Description<TAB>samples"));
   if (!same_word(header[0], "name") || header.size() < 2 || !same_word(header[1], "description"))
     in.refuse("expected the header line to begin with Name<TAB>Description, found " +
               shown(line_start(header)));
@@ -92,7 +83,7 @@ ExpressionMatrix read_gct(const std::string& path) {
     if (gene == genes)
       in.refuse("a gene line beyond the " + std::to_string(genes) +
                 " genes that the counts line announces");
-    auto cells = cells_of(in, line);
+    auto cells = split_tab_cells(line);
     if (cells.size() != static_cast<std::size_t>(samples) + 2)
       in.refuse("gene line " + std::to_string(gene + 1) + " has " + std::to_string(cells.size()) +
                 " cells, expected " + std::to_string(samples + 2) + " (name, description and " +

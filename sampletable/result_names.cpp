@@ -98,11 +98,9 @@ std::vector<std::string> read_gene_names(const std::string& path) {
   LineReader in(path);
   std::vector<std::string> names;
   std::string line;
-  const Dialect tabs{'\t', false};
   while (in.next(line)) {
     if (trim_blanks(line).empty() || line[0] == '#') continue;
-    std::string error;
-    auto cells = split_cells(line, tabs, error);
+    auto cells = split_tab_cells(line);
     int number = 0;
     const int expected = static_cast<int>(names.size()) + 1;
     if (!common::parse_int32(trim_blanks(cells[0]), number) || number != expected)

@@ -32,6 +32,9 @@ TEST(SplitCells, KeepsEmptyCellsAndUnquotes) {
     std::string error;
     EXPECT_EQ(split_cells(c.line, c.dialect, error), c.cells);
     EXPECT_EQ(error, "");
+    if (!c.dialect.quoted && c.dialect.separator == '\t') {
+      EXPECT_EQ(sampletable::split_tab_cells(c.line), c.cells);
+    }
   }
 }
 
