@@ -1,6 +1,5 @@
 #include "expression.hpp"
 
-#include <cctype>
 #include <climits>
 #include <cmath>
 
@@ -10,15 +9,6 @@
 
 namespace sampletable {
 namespace {
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 bool is_missing_marker(std::string_view cell) {
   for (std::string_view marker : {"", "NA", "NaN", "null", "N/A", "#N/A"})

@@ -1,5 +1,7 @@
 #include "fields.hpp"
 
+#include <cctype>
+
 namespace sampletable {
 
 std::vector<std::string> split_cells(std::string_view line, const Dialect& dialect,
@@ -68,6 +70,15 @@ std::string_view trim_blanks(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   return text;
+}
+
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
 }
 
 std::string shown(std::string_view text) {

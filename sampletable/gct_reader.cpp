@@ -1,7 +1,5 @@
 #include "gct_reader.hpp"
 
-#include <cctype>
-
 #include "failure.hpp"
 #include "fields.hpp"
 #include "line_reader.hpp"
@@ -38,14 +36,6 @@ std::string line_start(const std::vector<std::string>& cells) {
   return cells.size() < 2 ? cells[0] : cells[0] + "\t" + cells[1];
 }
 
-bool same_word(std::string_view cell, std::string_view word) {
-  cell = trim_blanks(cell);
-  if (cell.size() != word.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(cell[i])) != word[i]) return false;
-  return true;
-}
-
 }  // namespace
 
 ExpressionMatrix read_gct(const std::string& path) {
@@ -66,7 +56,8 @@ ExpressionMatrix read_gct(const std::string& path) {
   check_table_size(path, genes, samples);
 
   auto header = split_tab_cells(next_line(in, "the header line Name<TAB>Description<TAB>samples"));
-  if (!same_word(header[0], "name") || header.size() < 2 || !same_word(header[1], "description"))
+  if (!equals_ignoring_case(trim_blanks(header[0]), "name") || header.size() < 2 ||
+      !equals_ignoring_case(trim_blanks(header[1]), "description"))
     in.refuse("expected the header line to begin with Name<TAB>Description, found " +
               shown(line_start(header)));
   if (header.size() != static_cast<std::size_t>(samples) + 2)

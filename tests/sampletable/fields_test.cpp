@@ -1,4 +1,5 @@
-// Splitting delimited lines into cells, quoted and plain, and choosing the separator.
+// Splitting delimited lines into cells, quoted and plain, choosing the separator, and
+// comparing words without regard to case.
 #include "fields.hpp"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,15 @@ TEST(DetectSeparator, TabBeforeCommaAndTabByDefault) {
   EXPECT_EQ(sampletable::detect_separator("id\tname, long\tx"), '\t');
   EXPECT_EQ(sampletable::detect_separator("id,a,b"), ',');
   EXPECT_EQ(sampletable::detect_separator("id"), '\t');
+}
+
+TEST(EqualsIgnoringCase, IgnoresOnlyTheCaseOfLetters) {
+  EXPECT_TRUE(sampletable::equals_ignoring_case("Description", "dEsCrIpTiOn"));
+  EXPECT_TRUE(sampletable::equals_ignoring_case("#n/a", "#N/A"));
+  EXPECT_TRUE(sampletable::equals_ignoring_case("", ""));
+  EXPECT_FALSE(sampletable::equals_ignoring_case("name", "names"));
+  EXPECT_FALSE(sampletable::equals_ignoring_case("name ", "name"));
+  EXPECT_FALSE(sampletable::equals_ignoring_case("Nome", "name"));
 }
 
 }  // namespace
