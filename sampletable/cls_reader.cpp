@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "expression.hpp"
 #include "failure.hpp"
 #include "fields.hpp"
 #include "line_reader.hpp"
@@ -17,10 +18,6 @@ int header_count(const LineReader& in, const std::string& word, const char* what
     in.refuse("expected the number of " + std::string(what) + " (a positive integer), found " +
               shown(word));
   return value;
-}
-
-std::string sample_named(const std::vector<std::string>& sample_names, std::size_t i) {
-  return "sample " + shown(sample_names[i]) + " (sample " + std::to_string(i + 1) + ")";
 }
 
 // The class name a label stands for: a name of the "#" line, or a class number 0..C-1.

@@ -142,11 +142,10 @@ std::vector<std::string> read_label_list(const std::string& path,
     common::fail(common::Fault::input_file,
                  path + ":" + std::to_string(line_of_extra) + ": the label " + shown(extra) +
                      " is one more than the " + std::to_string(samples) + " samples" + other);
-  common::fail(common::Fault::input_file,
-               path + ": " + std::to_string(labels.size()) + " labels for " +
-                   std::to_string(samples) + " samples: sample " +
-                   shown(sample_names[labels.size()]) + " (sample " +
-                   std::to_string(labels.size() + 1) + ") has no label" + other);
+  common::fail(
+      common::Fault::input_file,
+      path + ": " + std::to_string(labels.size()) + " labels for " + std::to_string(samples) +
+          " samples: " + sample_named(sample_names, labels.size()) + " has no label" + other);
 }
 
 }  // namespace sampletable

@@ -28,11 +28,14 @@ std::string parse_value_cell(std::string_view cell, double& value) {
   return {};
 }
 
+std::string sample_named(const std::vector<std::string>& sample_names, std::size_t i) {
+  return "sample " + shown(sample_names[i]) + " (sample " + std::to_string(i + 1) + ")";
+}
+
 std::string gene_and_sample(const ExpressionMatrix& matrix, int gene, int sample) {
   return "gene " + shown(matrix.gene_names[static_cast<std::size_t>(gene)]) + " (gene " +
-         std::to_string(gene + 1) + "), sample " +
-         shown(matrix.sample_names[static_cast<std::size_t>(sample)]) + " (sample " +
-         std::to_string(sample + 1) + ")";
+         std::to_string(gene + 1) + "), " +
+         sample_named(matrix.sample_names, static_cast<std::size_t>(sample));
 }
 
 void check_table_size(const std::string& what, long long genes, long long samples) {

@@ -23,6 +23,9 @@ struct ExpressionMatrix {
 // a number that is not finite, or text that is not a number.
 std::string parse_value_cell(std::string_view cell, double& value);
 
+// "sample 'NAME' (sample S)" for sample i of `sample_names`, for an error message; S = i + 1.
+std::string sample_named(const std::vector<std::string>& sample_names, std::size_t i);
+
 // "gene 'NAME' (gene G), sample 'NAME' (sample S)" for an error message; numbers from 1.
 std::string gene_and_sample(const ExpressionMatrix& matrix, int gene, int sample);
 
