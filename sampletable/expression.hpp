@@ -29,8 +29,8 @@ std::string sample_named(const std::vector<std::string>& sample_names, std::size
 // "gene 'NAME' (gene G), sample 'NAME' (sample S)" for an error message; numbers from 1.
 std::string gene_and_sample(const ExpressionMatrix& matrix, int gene, int sample);
 
-// Refuses counts beyond what a sample table can hold (32-bit counts, and genes times samples
-// values in memory). `what` names the file for the message.
+// Refuses gene or sample counts beyond the 32-bit counts of a sample table. `what` names
+// the file for the message.
 void check_table_size(const std::string& what, long long genes, long long samples);
 
 }  // namespace sampletable

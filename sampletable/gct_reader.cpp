@@ -53,7 +53,6 @@ ExpressionMatrix read_gct(const std::string& path) {
               std::to_string(counts.size()) + " cells");
   const int genes = positive_count(in, counts[0], "genes");
   const int samples = positive_count(in, counts[1], "samples");
-  check_table_size(path, genes, samples);
 
   auto header = split_tab_cells(next_line(in, "the header line Name<TAB>Description<TAB>samples"));
   if (!equals_ignoring_case(trim_blanks(header[0]), "name") || header.size() < 2 ||
