@@ -75,7 +75,8 @@ ResultKind detect_kind(const ResultLines& result) {
   for (std::size_t i = 0; i < result.lines.size(); ++i) {
     const std::string& line = result.lines[i];
     if (line.empty()) continue;
-    if (relevance_gene(line, number) || line.rfind("Gene ", 0) == 0) return ResultKind::relevance;
+    // A malformed ranking line is still a ranking: annotate_result refuses it with its line.
+    if (line.rfind("Gene ", 0) == 0) return ResultKind::relevance;
     if (cluster_index(line, number)) return ResultKind::cluster;
     if (line.rfind("Name\t", 0) == 0)
       refuse_line(result, i,
