@@ -57,12 +57,11 @@ std::vector<std::string> read_cls(const std::string& path,
 
   std::vector<std::string> names;
   std::vector<std::string> class_of_sample;
-  std::set<std::string> distinct;
-  bool first_label_line = true;
   while (in.next(line)) {
     auto words = split_words(line);
     if (words.empty()) continue;
-    if (first_label_line && words[0][0] == '#') {
+    // Only the first line after the counts can name the classes.
+    if (names.empty() && class_of_sample.empty() && words[0][0] == '#') {
       words[0].erase(0, 1);
       if (words[0].empty()) words.erase(words.begin());
       if (static_cast<int>(words.size()) != classes)
@@ -72,17 +71,14 @@ std::vector<std::string> read_cls(const std::string& path,
         if (std::count(words.begin(), words.end(), name) > 1)
           in.refuse("the class name " + shown(name) + " stands twice on the names line");
       names = words;
-      first_label_line = false;
       continue;
     }
-    first_label_line = false;
     for (const std::string& label : words) {
       std::size_t i = class_of_sample.size();
       if (i == static_cast<std::size_t>(samples))
         in.refuse("the label " + shown(label) + " is one more than the " + std::to_string(samples) +
                   " samples");
       class_of_sample.push_back(class_of_label(in, label, names, sample_named(sample_names, i)));
-      distinct.insert(class_of_sample.back());
     }
   }
   const std::size_t found = class_of_sample.size();
@@ -91,6 +87,7 @@ std::vector<std::string> read_cls(const std::string& path,
                  path + ":" + std::to_string(in.line_number()) + ": the file ends after " +
                      std::to_string(found) + " of the " + std::to_string(samples) +
                      " labels: " + sample_named(sample_names, found) + " has no label");
+  const std::set<std::string> distinct(class_of_sample.begin(), class_of_sample.end());
   if (static_cast<int>(distinct.size()) != classes)
     common::fail(common::Fault::input_file, path + ": the labels take " +
                                                 std::to_string(distinct.size()) +
