@@ -5,9 +5,13 @@
 
 #include "sample_table.hpp"
 #include "staged_file.hpp"
+#include "text_writer.hpp"
 
 namespace sampletable {
+namespace {
 
+// The names file: "# class K<TAB>NAME" for every class K = 1..C, then
+// "G<TAB>NAME<TAB>DESCRIPTION" for every gene G = 1..M.
 void write_names(common::TextWriter& out, const ExpressionMatrix& matrix,
                  const NumberedLabels& labels) {
   for (int k = 0; k < labels.classes(); ++k) {
@@ -26,6 +30,8 @@ void write_names(common::TextWriter& out, const ExpressionMatrix& matrix,
     out.text("\n");
   }
 }
+
+}  // namespace
 
 void write_conversion(const ExpressionMatrix& matrix, const NumberedLabels& labels,
                       const std::string& table_path, const std::optional<std::string>& names_path) {

@@ -7,7 +7,6 @@
 
 #include "expression.hpp"
 #include "labels.hpp"
-#include "text_writer.hpp"
 
 namespace sampletable {
 
@@ -16,10 +15,5 @@ namespace sampletable {
 // of its name; on any failure neither is left half-written. Fails with Fault::output_file.
 void write_conversion(const ExpressionMatrix& matrix, const NumberedLabels& labels,
                       const std::string& table_path, const std::optional<std::string>& names_path);
-
-// The names file: "# class K<TAB>NAME" for every class K = 1..C, then
-// "G<TAB>NAME<TAB>DESCRIPTION" for every gene G = 1..M.
-void write_names(common::TextWriter& out, const ExpressionMatrix& matrix,
-                 const NumberedLabels& labels);
 
 }  // namespace sampletable

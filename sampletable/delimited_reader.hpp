@@ -35,6 +35,6 @@ struct LabelCountHint {
 // suggesting the other orientation when the count equals `hint.genes`.
 std::vector<std::string> read_label_list(const std::string& path,
                                          const std::vector<std::string>& sample_names,
-                                         const LabelCountHint& hint = {});
+                                         const LabelCountHint& hint);
 
 }  // namespace sampletable

@@ -47,12 +47,8 @@ bool LineReader::next(std::string& line) {
   return true;
 }
 
-std::string LineReader::where() const {
-  return path_ + ":" + std::to_string(line_number_) + ": ";
-}
-
 void LineReader::refuse(const std::string& what) const {
-  common::fail(common::Fault::input_file, where() + what);
+  common::fail(common::Fault::input_file, path_ + ":" + std::to_string(line_number_) + ": " + what);
 }
 
 }  // namespace sampletable

@@ -23,9 +23,7 @@ class LineReader {
   int line_number() const { return line_number_; }  // of the line last returned, from 1
   const std::string& path() const { return path_; }
 
-  // "PATH:LINE: " for a message about the line last returned.
-  std::string where() const;
-  // Fails with Fault::input_file: "PATH:LINE: what".
+  // Fails with Fault::input_file: "PATH:LINE: what", LINE the line last returned.
   [[noreturn]] void refuse(const std::string& what) const;
 
  private:
