@@ -96,25 +96,32 @@ TEST(Conversion, ClassFileVariantsNameTheSameClasses) {
   }
 }
 
-TEST(Conversion, LabelsAreNumberedByFirstAppearance) {
-  // Three classes in the order C, A, B; the written labels are 1, 2, 1, 3.
-  ScratchDir dir;
-  test_support::write_file(dir.file("m.csv"), "gene,a,b,c,d\ng1,1,2,3,4\n");
-  test_support::write_file(dir.file("l.txt"), "C A C B\n");
-  auto run = sampletable(dir, {"from-tsv", "m.csv", "-l", "l.txt", "-o", "t", "-n", "n"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(read_file(dir.file("t")), "4 1 3\n1.000000 1\n2.000000 2\n3.000000 1\n4.000000 3\n");
-  EXPECT_EQ(read_file(dir.file("n")), "# class 1\tC\n# class 2\tA\n# class 3\tB\n1\tg1\t\n");
-}
-
-TEST(Conversion, QuotedCellsKeepSeparatorsAndQuotes) {
-  ScratchDir dir;
-  test_support::write_file(dir.file("m.csv"), "\"\",\"s,1\",\"s2\"\n\"g \"\"one\"\", x\",1.5,-2\n");
-  test_support::write_file(dir.file("l.txt"), "a b\n");
-  auto run = sampletable(dir, {"from-tsv", "m.csv", "-l", "l.txt", "-o", "t", "-n", "n"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(read_file(dir.file("t")), "2 1 2\n1.500000 1\n-2.000000 2\n");
-  EXPECT_EQ(read_file(dir.file("n")), "# class 1\ta\n# class 2\tb\n1\tg \"one\", x\t\n");
+TEST(Conversion, SmallCsvMatricesGiveTheTablesWorkedOutByHand) {
+  const struct {
+    const char* name;
+    const char* matrix;
+    const char* labels;
+    const char* table;
+    const char* names;
+  } cases[] = {
+      // Three classes in the order C, A, B; the written labels are 1, 2, 1, 3.
+      {"labels are numbered by first appearance", "gene,a,b,c,d\ng1,1,2,3,4\n", "C A C B\n",
+       "4 1 3\n1.000000 1\n2.000000 2\n3.000000 1\n4.000000 3\n",
+       "# class 1\tC\n# class 2\tA\n# class 3\tB\n1\tg1\t\n"},
+      {"quoted cells keep separators and quotes",
+       "\"\",\"s,1\",\"s2\"\n\"g \"\"one\"\", x\",1.5,-2\n", "a b\n",
+       "2 1 2\n1.500000 1\n-2.000000 2\n", "# class 1\ta\n# class 2\tb\n1\tg \"one\", x\t\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    test_support::write_file(dir.file("m.csv"), c.matrix);
+    test_support::write_file(dir.file("l.txt"), c.labels);
+    auto run = sampletable(dir, {"from-tsv", "m.csv", "-l", "l.txt", "-o", "t", "-n", "n"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_file(dir.file("t")), c.table);
+    EXPECT_EQ(read_file(dir.file("n")), c.names);
+  }
 }
 
 TEST(Conversion, UsageErrorsExitOneAndWriteNothing) {
