@@ -19,8 +19,8 @@ struct ExpressionMatrix {
 };
 
 // Reads a value cell (surrounding blanks ignored) into `value`. Returns an empty string on
-// success, otherwise what is wrong with the cell: a missing value (empty, NA, NaN, null),
-// a number that is not finite, or text that is not a number.
+// success, otherwise what is wrong with the cell: a missing value (empty, NA, NaN, null, N/A,
+// #N/A), a number that is not finite, or text that is not a number.
 std::string parse_value_cell(std::string_view cell, double& value);
 
 // "sample 'NAME' (sample S)" for sample i of `sample_names`, for an error message; S = i + 1.
