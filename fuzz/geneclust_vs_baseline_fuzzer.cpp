@@ -12,14 +12,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "baseline_run.hpp"
+#include "process.hpp"
 #include "run.hpp"
 #include "tiny_table.hpp"
 #include "workspace.hpp"
 
 namespace {
 
-std::string ours, base, input, our_out, base_out;
+std::string ours, base, input, our_out;
 
 [[noreturn]] void differs(const std::string& what) {
   std::fprintf(stderr, "geneclust differs from the baseline: %s\n", what.c_str());
@@ -34,7 +34,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   base = root + "/base";
   input = root + "/input.txt";
   our_out = root + "/ours.stdout";
-  base_out = root + "/base.stdout";
   if (::mkdir(ours.c_str(), 0755) != 0 || ::mkdir(base.c_str(), 0755) != 0) fuzz::give_up("mkdir");
   if (::chdir(ours.c_str()) != 0) fuzz::give_up("chdir");
   const int out = ::open(our_out.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
@@ -59,14 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   char* argv[] = {program, f, input.data(), t, threshold, nullptr};
   if (geneclust::run_geneclust(5, argv) != 0) return 0;
 
-  const int status =
-      fuzz::run_baseline(BASELINE_GENECLUST_PATH, {"-f", input, "-t", threshold}, base, base_out);
-  if (status != 0) differs("the baseline ended with status " + std::to_string(status));
-  if (fuzz::mask_elapsed_time(fuzz::read_all(our_out)) !=
-      fuzz::mask_elapsed_time(fuzz::read_all(base_out)))
+  const test_support::RunResult baseline = test_support::run_program(
+      {BASELINE_GENECLUST_PATH, "-f", input, "-t", threshold}, test_support::in_dir(base));
+  if (baseline.status != 0)
+    differs("the baseline ended with status " + std::to_string(baseline.status));
+  if (test_support::mask_elapsed_time(test_support::read_file(our_out)) !=
+      test_support::mask_elapsed_time(baseline.out))
     differs("standard output");
-  const auto our_files = fuzz::files_of(ours);
-  const auto base_files = fuzz::files_of(base);
+  const auto our_files = test_support::read_files(ours);
+  const auto base_files = test_support::read_files(base);
   for (const auto& [name, contents] : base_files) {
     auto found = our_files.find(name);
     if (found == our_files.end()) differs(name + " missing");

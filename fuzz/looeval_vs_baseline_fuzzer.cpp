@@ -9,14 +9,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "baseline_run.hpp"
+#include "process.hpp"
 #include "run.hpp"
 #include "tiny_table.hpp"
 #include "workspace.hpp"
 
 namespace {
 
-std::string root, input, our_out, base_out;
+std::string root, input, our_out;
 
 [[noreturn]] void differs(const std::string& what) {
   std::fprintf(stderr, "looeval differs from the baseline: %s\n", what.c_str());
@@ -29,7 +29,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   root = fuzz::enter_workspace();
   input = root + "/input.txt";
   our_out = root + "/ours.stdout";
-  base_out = root + "/base.stdout";
   const int out = ::open(our_out.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
   if (out < 0 || ::dup2(out, STDOUT_FILENO) < 0) fuzz::give_up("standard output");
   ::close(out);
@@ -45,8 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   char* argv[] = {program, input.data(), nullptr};
   if (looeval::run_looeval(2, argv) != 0) return 0;
 
-  const int status = fuzz::run_baseline(BASELINE_LOOEVAL_PATH, {input}, root, base_out);
-  if (status != 0) differs("the baseline ended with status " + std::to_string(status));
-  if (fuzz::read_all(our_out) != fuzz::read_all(base_out)) differs("the accuracy line");
+  const test_support::RunResult baseline =
+      test_support::run_program({BASELINE_LOOEVAL_PATH, input}, test_support::in_dir(root));
+  if (baseline.status != 0)
+    differs("the baseline ended with status " + std::to_string(baseline.status));
+  if (test_support::read_file(our_out) != baseline.out) differs("the accuracy line");
   return 0;
 }

@@ -54,4 +54,9 @@ const char* write_input(const std::uint8_t* data, std::size_t size, const char* 
   return name;
 }
 
+void clear_directory(const std::string& dir) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    std::filesystem::remove_all(entry.path());
+}
+
 }  // namespace fuzz

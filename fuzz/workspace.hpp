@@ -19,6 +19,9 @@ const std::string& enter_workspace();
 // that name.
 const char* write_input(const std::uint8_t* data, std::size_t size, const char* name = "input.txt");
 
+// Removes every entry of `dir`.
+void clear_directory(const std::string& dir);
+
 // Aborts with `what` and the system's reason.
 [[noreturn]] void give_up(const char* what);
 

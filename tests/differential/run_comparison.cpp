@@ -37,11 +37,8 @@ std::string line_at(const std::string& text, std::size_t start) {
 RunRecord run_and_collect(const std::vector<std::string>& argv,
                           const test_support::ScratchDir& dir) {
   RunRecord record;
-  test_support::RunOptions options;
-  options.cwd = dir.path();
-  record.result = test_support::run_program(argv, options);
-  for (const auto& name : test_support::list_dir(dir.path()))
-    record.files[name] = test_support::read_file(dir.file(name));
+  record.result = test_support::run_program(argv, test_support::in_dir(dir.path()));
+  record.files = test_support::read_files(dir.path());
   return record;
 }
 

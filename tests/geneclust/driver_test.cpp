@@ -31,9 +31,8 @@ Outcome run_geneclust(const std::vector<std::string>& args, const std::string& t
   argv.insert(argv.end(), args.begin(), args.end());
   test_support::RunOptions options = extra;
   options.cwd = dir.path();
-  Outcome outcome{test_support::run_program(argv, options), {}};
-  for (const auto& name : test_support::list_dir(dir.path()))
-    if (name != "table.txt") outcome.files[name] = test_support::read_file(dir.file(name));
+  Outcome outcome{test_support::run_program(argv, options), test_support::read_files(dir.path())};
+  outcome.files.erase("table.txt");
   return outcome;
 }
 

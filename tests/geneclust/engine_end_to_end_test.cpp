@@ -82,9 +82,7 @@ std::string original_gene(const Column* leader, std::size_t samples) {
 RunResult run_in(const ScratchDir& dir, const std::vector<std::string>& options = {}) {
   std::vector<std::string> argv{GENECLUST_PATH, "-f", "t.txt"};
   argv.insert(argv.end(), options.begin(), options.end());
-  test_support::RunOptions run;
-  run.cwd = dir.path();
-  return test_support::run_program(argv, run);
+  return test_support::run_program(argv, test_support::in_dir(dir.path()));
 }
 
 // Runs geneclust on `table` and compares status, standard output and every file.

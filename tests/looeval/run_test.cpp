@@ -7,6 +7,7 @@
 
 namespace {
 
+using test_support::in_dir;
 using test_support::run_program;
 using test_support::RunResult;
 using test_support::ScratchDir;
@@ -15,16 +16,10 @@ using test_support::write_file;
 const std::string input_error = "\nError: Error in Input File.\n";
 const std::string program_error = "\nError: Error in Program.\n";
 
-test_support::RunOptions in_dir(const ScratchDir& dir) {
-  test_support::RunOptions options;
-  options.cwd = dir.path();
-  return options;
-}
-
 RunResult run_on_table(const std::string& table) {
   ScratchDir dir;
   write_file(dir.file("table.txt"), table);
-  return run_program({LOOEVAL_PATH, dir.file("table.txt")}, in_dir(dir));
+  return run_program({LOOEVAL_PATH, dir.file("table.txt")}, in_dir(dir.path()));
 }
 
 // 1491 samples without features: every distance is 0, nothing is exchanged, so every vote
@@ -108,7 +103,7 @@ TEST(LooevalRun, InputFileErrors) {
       {LOOEVAL_PATH, dir.file("word.txt")},
   };
   for (const auto& command : commands) {
-    const RunResult r = run_program(command, in_dir(dir));
+    const RunResult r = run_program(command, in_dir(dir.path()));
     EXPECT_EQ(r.status, 1) << command.back();
     EXPECT_EQ(r.out, input_error) << command.back();
   }
@@ -117,7 +112,7 @@ TEST(LooevalRun, InputFileErrors) {
 TEST(LooevalRun, TakesADashedArgumentAsAFileAndIgnoresTheRest) {
   ScratchDir dir;
   write_file(dir.file("-t"), "1 1 1\n3 9\n");
-  const RunResult r = run_program({LOOEVAL_PATH, "-t", "--help", "other"}, in_dir(dir));
+  const RunResult r = run_program({LOOEVAL_PATH, "-t", "--help", "other"}, in_dir(dir.path()));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "\nAccuracy::\t100.00\n");
 }

@@ -34,8 +34,8 @@ const CleanRun& clean_run() {
                                                 robustness::in_directory(dir.path()));
     CleanRun clean;
     clean.out = test_support::mask_elapsed_time(result.out);
-    for (const auto& name : test_support::list_dir(dir.path()))
-      if (name != "in.txt") clean.files[name] = test_support::read_file(dir.file(name));
+    clean.files = test_support::read_files(dir.path());
+    clean.files.erase("in.txt");
     return clean;
   }();
   return run;

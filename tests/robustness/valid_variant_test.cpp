@@ -38,8 +38,8 @@ Outcome run(bool geneclust, const std::string& table, bool piped) {
   if (geneclust && outcome.out.rfind(echo, 0) == 0)
     outcome.out.replace(0, echo.size(), "\tFile stem <input>\n");
   outcome.err = result.err;
-  for (const auto& name : test_support::list_dir(dir.path()))
-    if (name != "in.txt") outcome.files[name] = test_support::read_file(dir.file(name));
+  outcome.files = test_support::read_files(dir.path());
+  outcome.files.erase("in.txt");
   return outcome;
 }
 

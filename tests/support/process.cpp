@@ -63,6 +63,12 @@ std::vector<std::string> list_dir(const std::string& path) {
   return names;
 }
 
+std::map<std::string, std::string> read_files(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& name : list_dir(dir)) files[name] = read_file(dir + "/" + name);
+  return files;
+}
+
 namespace {
 
 int temp_file(std::string& name) {
@@ -76,6 +82,12 @@ int temp_file(std::string& name) {
 }
 
 }  // namespace
+
+RunOptions in_dir(const std::string& cwd) {
+  RunOptions options;
+  options.cwd = cwd;
+  return options;
+}
 
 RunResult run_program(const std::vector<std::string>& argv, const RunOptions& options) {
   std::string out_name, err_name, in_name;

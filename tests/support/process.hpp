@@ -28,6 +28,8 @@ void write_file(const std::string& path, const std::string& contents);
 bool file_exists(const std::string& path);
 // Names of the entries of a directory, sorted.
 std::vector<std::string> list_dir(const std::string& path);
+// Every entry of a directory, name to contents.
+std::map<std::string, std::string> read_files(const std::string& dir);
 
 struct RunResult {
   int status = -1;  // exit status, or 128 + signal number when killed
@@ -40,6 +42,9 @@ struct RunOptions {
   std::string input;  // written to standard input
   std::map<std::string, std::optional<std::string>> env;  // set (or, with nullopt, unset)
 };
+
+// Options that only set the working directory.
+RunOptions in_dir(const std::string& cwd);
 
 // Runs argv[0] with its arguments and waits for it. TERM is unset unless `env` sets it,
 // so "clear" writes nothing to standard output.
