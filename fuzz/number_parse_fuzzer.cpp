@@ -8,16 +8,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "c_library_reading.hpp"
 #include "number_parse.hpp"
 
 namespace {
-
-bool is_c_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 template <class T>
 bool same_value(T a, T b) {
@@ -27,17 +25,11 @@ bool same_value(T a, T b) {
 
 template <class T>
 void check_real(const std::string& token) {
-  char* end = nullptr;
-  T expected;
-  if constexpr (sizeof(T) == sizeof(float))
-    expected = std::strtof(token.c_str(), &end);
-  else
-    expected = std::strtod(token.c_str(), &end);
-  const bool whole = !token.empty() && !is_c_space(token[0]) && end == token.c_str() + token.size();
+  const std::optional<T> expected = test_support::c_library_reading<T>(token);
   T parsed{};
   const bool accepted = common::parse_real(std::string_view(token), parsed);
-  if (accepted != whole) std::abort();
-  if (accepted && !same_value(parsed, expected)) std::abort();
+  if (accepted != expected.has_value()) std::abort();
+  if (accepted && !same_value(parsed, *expected)) std::abort();
 }
 
 void check_int(const std::string& token) {

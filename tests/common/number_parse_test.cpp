@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "c_library_reading.hpp"
 #include "number_parse.hpp"
 
 namespace {
@@ -37,14 +38,8 @@ TEST(ParseInt32, AcceptsWholeDecimalTokensThatFitIn32Bits) {
       {"2.", std::nullopt},
       {"1e3", std::nullopt},
       {"0x10", std::nullopt},
-      {"+", std::nullopt},
-      {"-", std::nullopt},
-      {"+-1", std::nullopt},
-      {"--1", std::nullopt},
-      {"++1", std::nullopt},
       {"12abc", std::nullopt},
       {"one", std::nullopt},
-      {"", std::nullopt},
   };
   for (const auto& c : cases) {
     int value = 12345;
@@ -63,6 +58,18 @@ TEST(ParseInt32, StopsAtTheEndOfTheView) {
   int value = 0;
   ASSERT_TRUE(common::parse_int32(std::string_view(buffer).substr(0, 3), value));
   EXPECT_EQ(value, 123);
+}
+
+// Nothing, or signs without a number: refused by every parser.
+TEST(ParseNumbers, RefuseSignsWithoutANumber) {
+  for (const char* token : {"", "+", "-", "+-1", "--1", "++1"}) {
+    int integer = 0;
+    double real = 0.0;
+    float single = 0.0f;
+    EXPECT_FALSE(common::parse_int32(token, integer)) << "token '" << token << "'";
+    EXPECT_FALSE(common::parse_real(std::string_view(token), real)) << "token '" << token << "'";
+    EXPECT_FALSE(common::parse_real(std::string_view(token), single)) << "token '" << token << "'";
+  }
 }
 
 struct RealCase {
@@ -108,11 +115,6 @@ TEST(ParseReal, ReadsTheCLibraryNotationAsWholeTokens) {
       {"nan(", std::nullopt},
       {"0x", std::nullopt},
       {".", std::nullopt},
-      {"-", std::nullopt},
-      {"+", std::nullopt},
-      {"--1", std::nullopt},
-      {"+-1", std::nullopt},
-      {"", std::nullopt},
   };
   for (const auto& c : cases) {
     double value = 12345.0;
@@ -214,28 +216,13 @@ class TokenMaker {
   std::mt19937 rng_;
 };
 
-// strto* on the whole token: accepted only when the token is non-empty, does not start with
-// white space, and all of it was consumed.
-template <class T>
-std::optional<T> c_library_reading(const std::string& token) {
-  if (token.empty() || token.find(' ') != std::string::npos) return std::nullopt;
-  char* end = nullptr;
-  T value;
-  if constexpr (sizeof(T) == sizeof(float))
-    value = std::strtof(token.c_str(), &end);
-  else
-    value = std::strtod(token.c_str(), &end);
-  if (end != token.c_str() + token.size()) return std::nullopt;
-  return value;
-}
-
 template <class T>
 void expect_same_as_c_library(unsigned seeds, int per_seed) {
   for (unsigned seed = 1; seed <= seeds; ++seed) {
     TokenMaker maker(seed);
     for (int i = 0; i < per_seed; ++i) {
       const std::string token = maker.make();
-      const std::optional<T> expected = c_library_reading<T>(token);
+      const std::optional<T> expected = test_support::c_library_reading<T>(token);
       T value{};
       const bool ok = common::parse_real(std::string_view(token), value);
       ASSERT_EQ(ok, expected.has_value()) << "seed " << seed << " token '" << token << "'";
