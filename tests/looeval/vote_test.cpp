@@ -104,10 +104,10 @@ TEST(Classprediction, HandWorkedVotes) {
         << c.what;
 }
 
-// Distances drawn to provoke ties, NaNs and infinities, or continuous.
-std::vector<float> random_distances(std::mt19937& rng, int n) {
+// 0 to 500 distances drawn to provoke ties, NaNs and infinities, or continuous.
+std::vector<float> random_distances(std::mt19937& rng) {
   static const float levels[] = {0.0f, -0.0f, 1.0f, 1.5f, 2.0f, 7.25f, inf, -inf, nan};
-  std::vector<float> d(static_cast<std::size_t>(n));
+  std::vector<float> d(rng() % 501);
   const int style = static_cast<int>(rng() % 4);
   const int level_count = 1 + static_cast<int>(rng() % 9);
   std::uniform_real_distribution<float> real(0.0f, 10.0f);
@@ -135,8 +135,8 @@ TEST(NearestPlaces, MatchesTheFullExchangeSortOnRandomLists) {
   NearestPlaces nearest;
   for (unsigned seed = 0; seed < 3000; ++seed) {
     std::mt19937 rng(seed);
-    const int n = static_cast<int>(rng() % 501);
-    const std::vector<float> d = random_distances(rng, n);
+    const std::vector<float> d = random_distances(rng);
+    const int n = static_cast<int>(d.size());
     const std::vector<int> order = plain_order(d);
     // K itself, and any other number of places.
     for (int k : {neighbour_count(n), n == 0 ? 0 : static_cast<int>(rng() % (n + 1))}) {
@@ -152,8 +152,8 @@ TEST(Classprediction, MatchesThePlainVoteOnRandomLists) {
   VoteScratch scratch;
   for (unsigned seed = 0; seed < 1000; ++seed) {
     std::mt19937 rng(seed);
-    const int n = static_cast<int>(rng() % 501);
-    const std::vector<float> d = random_distances(rng, n);
+    const std::vector<float> d = random_distances(rng);
+    const int n = static_cast<int>(d.size());
     const int c = 1 + static_cast<int>(rng() % 10);
     std::vector<int> symbols;  // any distinct integers
     while (static_cast<int>(symbols.size()) < c) {
