@@ -33,20 +33,34 @@ std::string fixed6(double v) {
   return text;
 }
 
-// A table in its text form from its genes (columns) and labels.
-std::string table_text(const std::vector<Column>& genes, const std::vector<int>& labels,
-                       int classes) {
+std::string exact17(double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
+
+// A table in its text form from its genes (columns) and labels, each value as `write` gives it.
+std::string table_of(const std::vector<Column>& genes, const std::vector<int>& labels, int classes,
+                     std::string (*write)(double)) {
   std::string text = std::to_string(labels.size()) + " " + std::to_string(genes.size()) + " " +
                      std::to_string(classes) + "\n";
   for (std::size_t s = 0; s < labels.size(); ++s) {
-    for (const Column& gene : genes) {
-      char value[64];
-      std::snprintf(value, sizeof value, "%.17g ", gene[s]);
-      text += value;
-    }
+    for (const Column& gene : genes) text += write(gene[s]) + " ";
     text += std::to_string(labels[s]) + "\n";
   }
   return text;
+}
+
+// An input table, every value exact.
+std::string table_text(const std::vector<Column>& genes, const std::vector<int>& labels,
+                       int classes) {
+  return table_of(genes, labels, classes, exact17);
+}
+
+// A result table as the run writes it, values to six decimals.
+std::string sample_table(const std::vector<Column>& columns, const std::vector<int>& labels,
+                         int classes) {
+  return table_of(columns, labels, classes, fixed6);
 }
 
 std::string finer_header(int samples) {
@@ -59,17 +73,6 @@ std::string finer_line(int cluster, const Column& values) {
   std::string text = std::to_string(cluster) + "\t";
   for (double v : values) text += fixed6(v) + "\t";
   return text + "\n";
-}
-
-std::string sample_table(const std::vector<Column>& columns, const std::vector<int>& labels,
-                         int classes) {
-  std::string text = std::to_string(labels.size()) + " " + std::to_string(columns.size()) + " " +
-                     std::to_string(classes) + "\n";
-  for (std::size_t s = 0; s < labels.size(); ++s) {
-    for (const Column& column : columns) text += fixed6(column[s]) + " ";
-    text += std::to_string(labels[s]) + "\n";
-  }
-  return text;
 }
 
 std::string original_gene(const Column* leader, std::size_t samples) {
@@ -85,11 +88,14 @@ RunResult run_in(const ScratchDir& dir, const std::vector<std::string>& options 
   return test_support::run_program(argv, test_support::in_dir(dir.path()));
 }
 
-// Runs geneclust on `table` and compares status, standard output and every file.
+// Runs geneclust on `table`, in a directory that also holds the `earlier` files, and
+// compares status, standard output and every file.
 void expect_run(const std::string& table, const std::vector<std::string>& options,
-                const std::string& expected_out, const Files& expected_files) {
+                const std::string& expected_out, const Files& expected_files,
+                const Files& earlier = {}) {
   ScratchDir dir;
   test_support::write_file(dir.file("t.txt"), table);
+  for (const auto& [name, contents] : earlier) test_support::write_file(dir.file(name), contents);
   const RunResult result = run_in(dir, options);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(test_support::mask_elapsed_time(result.out), expected_out);
@@ -268,18 +274,7 @@ TEST(EngineEndToEnd, WalkStopsAfterFiftyClusters) {
   files["meangenes.txt"] = files["actualgenes.txt"];
   files["originalgene.txt"] = original_gene(&gene, 2);
   files["Cluster-51"] = "older run";
-
-  ScratchDir dir;
-  test_support::write_file(dir.file("t.txt"), table_text(genes, labels, 2));
-  test_support::write_file(dir.file("Cluster-51"), "older run");
-  const RunResult result = run_in(dir);
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(test_support::mask_elapsed_time(result.out), out);
-  std::vector<std::string> names{"t.txt"};
-  for (const auto& [name, contents] : files) names.push_back(name);
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(test_support::list_dir(dir.path()), names);
-  for (const auto& [name, contents] : files) EXPECT_EQ(read_file(dir.file(name)), contents) << name;
+  expect_run(table_text(genes, labels, 2), {}, out, files, {{"Cluster-51", "older run"}});
 }
 
 TEST(EngineEndToEnd, ErrorStopsBeforeTheRelevanceFileLeaveAnOlderOneUntouched) {
