@@ -9,6 +9,8 @@ export BENCH_DATA=${BENCH_DATA:-$root/build/bench-data}
 mkdir -p "$BENCH_DATA"
 [ -f "$BENCH_DATA/all_bt.txt" ] || python3 "$root/../shared/data/make_tables.py" "$BENCH_DATA" all_bt
 cd "$root"
+# Without it the script would stop silently: the shell's error goes into the captured figure.
+[ -x /usr/bin/time ] || { echo "needs /usr/bin/time (package time)" >&2; exit 1; }
 cmake --preset release >/dev/null
 cmake --build --preset release -j4 --target read_table_bench >/dev/null
 json=$(mktemp)

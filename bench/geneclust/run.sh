@@ -2,7 +2,8 @@
 # geneclust end to end on all_bt and all_wide, side by side with the baseline in one run:
 # wall time and peak resident memory of each, the speed ratio, and whether every output
 # (standard output with the elapsed time masked, every file, the status) is identical.
-# Then the kernel benchmarks. Expects the release build; tables go to $BENCH_DATA.
+# Then the kernel benchmarks. Expects the release build; tables go to $BENCH_DATA. Exits 1
+# when an output differs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 shared=$(cd "$root/../shared" && pwd)
@@ -35,6 +36,7 @@ PY
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 printf '%-9s %-9s %9s %12s %8s %s\n' table program seconds "peak RSS MB" speedup output
+different=0
 for table in all_bt all_wide; do
   mkdir -p "$work/$table/baseline" "$work/$table/ours"
   read -r base_s base_kb base_status < <(measure "$work/$table/baseline" "$baseline_dir/geneclust" "$data/$table.txt")
@@ -45,6 +47,7 @@ for table in all_bt all_wide; do
   same=identical
   if [ "$base_status" != "$our_status" ] || ! diff -r -q "$work/$table/baseline" "$work/$table/ours" >/dev/null; then
     same=DIFFERENT
+    different=1
   fi
   ratio=$(python3 -c "print(f'{$base_s / max($our_s, 1e-9):.1f}x')")
   printf '%-9s %-9s %9s %12.1f\n' "$table" baseline "$base_s" "$(python3 -c "print($base_kb / 1024)")"
@@ -56,3 +59,4 @@ echo "all_wide value matrix in doubles: $values_mb MB; memory target 1.3 x that 
 echo
 "$build/bench/geneclust/geneclust_similarity_bench"
 BENCH_DATA=$data "$build/bench/geneclust/geneclust_ranking_bench"
+exit "$different"

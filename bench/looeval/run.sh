@@ -6,10 +6,12 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 here="$root/bench/looeval"
-shared=$(cd "$root/../shared" 2>/dev/null && pwd || echo /work/shared)
+shared=$(cd "$root/../shared" && pwd)
 data=${BENCH_DATA:-$root/build/bench-data}
 repeats=${REPEATS:-3}
 mkdir -p "$data"
+# Without it the script would stop silently: the shell's error goes into the captured figure.
+[ -x /usr/bin/time ] || { echo "needs /usr/bin/time (package time)" >&2; exit 1; }
 
 looeval="$root/build/release/looeval/looeval"
 if [ ! -x "$looeval" ]; then
