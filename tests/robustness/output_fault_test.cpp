@@ -24,6 +24,7 @@ const std::string elapsed_line = "\nTOTAL TIME REQUIRED=# millisec\n";
 struct CleanRun {
   std::map<std::string, std::string> files;
   std::string out;
+  int status = -1;
 };
 
 const CleanRun& clean_run() {
@@ -33,6 +34,7 @@ const CleanRun& clean_run() {
     const auto result = robustness::run_bounded(GENECLUST_PATH, {"-f", "in.txt"},
                                                 robustness::in_directory(dir.path()));
     CleanRun clean;
+    clean.status = result.status;
     clean.out = test_support::mask_elapsed_time(result.out);
     clean.files = test_support::read_files(dir.path());
     clean.files.erase("in.txt");
@@ -43,6 +45,7 @@ const CleanRun& clean_run() {
 
 TEST(OutputFault, CleanRunWritesEveryKindOfFile) {
   const CleanRun& clean = clean_run();
+  EXPECT_EQ(clean.status, 0);
   for (const char* name : {"RelevanceValues_1.txt", "finercluster.txt", "Cluster-1", "Cluster-4",
                            "actualgenes.txt", "meangenes.txt", "originalgene.txt"})
     EXPECT_EQ(clean.files.count(name), 1u) << name;
