@@ -1,8 +1,8 @@
-#include "failure.hpp"
+#include "common/failure.hpp"
 
 #include <cstdio>
 
-#include "text_writer.hpp"
+#include "common/text_writer.hpp"
 
 namespace common {
 

@@ -1,4 +1,4 @@
-#include "number_parse.hpp"
+#include "common/number_parse.hpp"
 
 #include <charconv>
 #include <cstdint>

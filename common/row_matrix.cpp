@@ -1,4 +1,4 @@
-#include "row_matrix.hpp"
+#include "common/row_matrix.hpp"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <new>
 
-#include "failure.hpp"
+#include "common/failure.hpp"
 
 namespace common {
 

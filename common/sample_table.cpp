@@ -1,12 +1,12 @@
-#include "sample_table.hpp"
+#include "common/sample_table.hpp"
 
 #include <cstdint>
 #include <new>
 #include <string_view>
 
-#include "failure.hpp"
-#include "number_parse.hpp"
-#include "token_stream.hpp"
+#include "common/failure.hpp"
+#include "common/number_parse.hpp"
+#include "common/token_stream.hpp"
 
 namespace common {
 namespace {

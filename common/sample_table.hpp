@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "row_matrix.hpp"
-#include "text_writer.hpp"
+#include "common/row_matrix.hpp"
+#include "common/text_writer.hpp"
 
 namespace common {
 

@@ -1,4 +1,4 @@
-#include "text_writer.hpp"
+#include "common/text_writer.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "failure.hpp"
+#include "common/failure.hpp"
 
 namespace common {
 

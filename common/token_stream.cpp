@@ -1,4 +1,4 @@
-#include "token_stream.hpp"
+#include "common/token_stream.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "failure.hpp"
+#include "common/failure.hpp"
 
 namespace common {
 namespace {

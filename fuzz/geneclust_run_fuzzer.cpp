@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "failure.hpp"
-#include "run.hpp"
-#include "sample_table.hpp"
-#include "tiny_table.hpp"
-#include "workspace.hpp"
+#include "common/failure.hpp"
+#include "common/sample_table.hpp"
+#include "fuzz/tiny_table.hpp"
+#include "fuzz/workspace.hpp"
+#include "geneclust/run.hpp"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "process.hpp"
-#include "run.hpp"
-#include "tiny_table.hpp"
-#include "workspace.hpp"
+#include "fuzz/tiny_table.hpp"
+#include "fuzz/workspace.hpp"
+#include "geneclust/run.hpp"
+#include "tests/support/process.hpp"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "run.hpp"
-#include "tiny_table.hpp"
-#include "workspace.hpp"
+#include "fuzz/tiny_table.hpp"
+#include "fuzz/workspace.hpp"
+#include "looeval/run.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::enter_workspace();

@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "process.hpp"
-#include "run.hpp"
-#include "tiny_table.hpp"
-#include "workspace.hpp"
+#include "fuzz/tiny_table.hpp"
+#include "fuzz/workspace.hpp"
+#include "looeval/run.hpp"
+#include "tests/support/process.hpp"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "failure.hpp"
-#include "sample_table.hpp"
-#include "workspace.hpp"
+#include "common/failure.hpp"
+#include "common/sample_table.hpp"
+#include "fuzz/workspace.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tiny_table.hpp"
+#include "fuzz/tiny_table.hpp"
 
 #include <cstdlib>
 #include <string>

@@ -1,4 +1,4 @@
-#include "workspace.hpp"
+#include "fuzz/workspace.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "cluster_growth.hpp"
+#include "geneclust/cluster_growth.hpp"
 
 #include <algorithm>
 #include <string>

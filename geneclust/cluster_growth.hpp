@@ -6,10 +6,10 @@
 #include <span>
 #include <vector>
 
-#include "ranking.hpp"
-#include "rough_set.hpp"
-#include "row_matrix.hpp"
-#include "text_writer.hpp"
+#include "common/row_matrix.hpp"
+#include "common/text_writer.hpp"
+#include "geneclust/ranking.hpp"
+#include "geneclust/rough_set.hpp"
 
 namespace geneclust {
 

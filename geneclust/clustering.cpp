@@ -1,9 +1,9 @@
-#include "clustering.hpp"
+#include "geneclust/clustering.hpp"
 
-#include "cluster_growth.hpp"
-#include "ranking.hpp"
-#include "result_files.hpp"
-#include "rough_set.hpp"
+#include "geneclust/cluster_growth.hpp"
+#include "geneclust/ranking.hpp"
+#include "geneclust/result_files.hpp"
+#include "geneclust/rough_set.hpp"
 
 namespace geneclust {
 

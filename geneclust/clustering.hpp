@@ -3,8 +3,8 @@
 
 #include <span>
 
-#include "row_matrix.hpp"
-#include "text_writer.hpp"
+#include "common/row_matrix.hpp"
+#include "common/text_writer.hpp"
 
 namespace geneclust {
 

@@ -1,4 +1,4 @@
-#include "normalize.hpp"
+#include "geneclust/normalize.hpp"
 
 #include <cmath>
 

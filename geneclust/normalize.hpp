@@ -1,7 +1,7 @@
 // Normalisation of every gene to zero mean and unit population deviation.
 #pragma once
 
-#include "row_matrix.hpp"
+#include "common/row_matrix.hpp"
 
 namespace geneclust {
 

@@ -1,10 +1,10 @@
-#include "options.hpp"
+#include "geneclust/options.hpp"
 
 #include <unistd.h>
 
 #include <cstdlib>
 
-#include "failure.hpp"
+#include "common/failure.hpp"
 
 namespace geneclust {
 

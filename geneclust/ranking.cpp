@@ -1,4 +1,4 @@
-#include "ranking.hpp"
+#include "geneclust/ranking.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <new>
 #include <string>
 
-#include "failure.hpp"
-#include "text_writer.hpp"
+#include "common/failure.hpp"
+#include "common/text_writer.hpp"
 
 namespace geneclust {
 

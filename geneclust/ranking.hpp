@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "rough_set.hpp"
-#include "row_matrix.hpp"
+#include "common/row_matrix.hpp"
+#include "geneclust/rough_set.hpp"
 
 namespace geneclust {
 

@@ -1,8 +1,8 @@
-#include "result_files.hpp"
+#include "geneclust/result_files.hpp"
 
 #include <vector>
 
-#include "sample_table.hpp"
+#include "common/sample_table.hpp"
 
 namespace geneclust {
 

@@ -3,10 +3,10 @@
 
 #include <span>
 
-#include "cluster_growth.hpp"
-#include "ranking.hpp"
-#include "row_matrix.hpp"
-#include "text_writer.hpp"
+#include "common/row_matrix.hpp"
+#include "common/text_writer.hpp"
+#include "geneclust/cluster_growth.hpp"
+#include "geneclust/ranking.hpp"
 
 namespace geneclust {
 

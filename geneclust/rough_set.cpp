@@ -1,4 +1,4 @@
-#include "rough_set.hpp"
+#include "geneclust/rough_set.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "failure.hpp"
+#include "common/failure.hpp"
 
 namespace geneclust {
 

@@ -1,13 +1,13 @@
-#include "run.hpp"
+#include "geneclust/run.hpp"
 
 #include <new>
 
-#include "clustering.hpp"
-#include "failure.hpp"
-#include "normalize.hpp"
-#include "options.hpp"
-#include "run_clock.hpp"
-#include "sample_table.hpp"
+#include "common/failure.hpp"
+#include "common/sample_table.hpp"
+#include "geneclust/clustering.hpp"
+#include "geneclust/normalize.hpp"
+#include "geneclust/options.hpp"
+#include "geneclust/run_clock.hpp"
 
 namespace geneclust {
 

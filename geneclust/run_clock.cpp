@@ -1,4 +1,4 @@
-#include "run_clock.hpp"
+#include "geneclust/run_clock.hpp"
 
 #include <time.h>
 

@@ -1,9 +1,9 @@
-#include "class_symbols.hpp"
+#include "looeval/class_symbols.hpp"
 
 #include <string>
 #include <unordered_map>
 
-#include "failure.hpp"
+#include "common/failure.hpp"
 
 namespace looeval {
 

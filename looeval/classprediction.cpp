@@ -1,4 +1,4 @@
-#include "classprediction.hpp"
+#include "looeval/classprediction.hpp"
 
 #include <cstddef>
 

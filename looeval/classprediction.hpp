@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "nearest_places.hpp"
+#include "looeval/nearest_places.hpp"
 
 namespace looeval {
 

@@ -1,4 +1,4 @@
-#include "distance_block.hpp"
+#include "looeval/distance_block.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
-#include "leave_one_out.hpp"
+#include "looeval/leave_one_out.hpp"
 
 #include <algorithm>
 #include <cstddef>
 #include <span>
 #include <vector>
 
-#include "classprediction.hpp"
-#include "distance_block.hpp"
+#include "looeval/classprediction.hpp"
+#include "looeval/distance_block.hpp"
 
 namespace looeval {
 namespace {

@@ -1,5 +1,5 @@
 // looeval: leave-one-out K-nearest-neighbour accuracy of a sample table.
-#include "run.hpp"
+#include "looeval/run.hpp"
 
 int main(int argc, char** argv) {
   return looeval::run_looeval(argc, argv);

@@ -1,4 +1,4 @@
-#include "nearest_places.hpp"
+#include "looeval/nearest_places.hpp"
 
 #include <algorithm>
 #include <cmath>

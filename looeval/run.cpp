@@ -1,14 +1,14 @@
-#include "run.hpp"
+#include "looeval/run.hpp"
 
 #include <new>
 #include <string>
 
-#include "class_symbols.hpp"
-#include "failure.hpp"
-#include "leave_one_out.hpp"
-#include "row_matrix.hpp"
-#include "sample_table.hpp"
-#include "text_writer.hpp"
+#include "common/failure.hpp"
+#include "common/row_matrix.hpp"
+#include "common/sample_table.hpp"
+#include "common/text_writer.hpp"
+#include "looeval/class_symbols.hpp"
+#include "looeval/leave_one_out.hpp"
 
 namespace looeval {
 

@@ -1,13 +1,13 @@
-#include "cls_reader.hpp"
+#include "sampletable/cls_reader.hpp"
 
 #include <algorithm>
 #include <set>
 
-#include "expression.hpp"
-#include "failure.hpp"
-#include "fields.hpp"
-#include "line_reader.hpp"
-#include "number_parse.hpp"
+#include "common/failure.hpp"
+#include "common/number_parse.hpp"
+#include "sampletable/expression.hpp"
+#include "sampletable/fields.hpp"
+#include "sampletable/line_reader.hpp"
 
 namespace sampletable {
 namespace {

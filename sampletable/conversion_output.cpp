@@ -1,11 +1,11 @@
-#include "conversion_output.hpp"
+#include "sampletable/conversion_output.hpp"
 
 #include <memory>
 #include <vector>
 
-#include "sample_table.hpp"
-#include "staged_file.hpp"
-#include "text_writer.hpp"
+#include "common/sample_table.hpp"
+#include "common/text_writer.hpp"
+#include "sampletable/staged_file.hpp"
 
 namespace sampletable {
 namespace {

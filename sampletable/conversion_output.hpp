@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "expression.hpp"
-#include "labels.hpp"
+#include "sampletable/expression.hpp"
+#include "sampletable/labels.hpp"
 
 namespace sampletable {
 

@@ -1,8 +1,8 @@
-#include "delimited_reader.hpp"
+#include "sampletable/delimited_reader.hpp"
 
-#include "failure.hpp"
-#include "fields.hpp"
-#include "line_reader.hpp"
+#include "common/failure.hpp"
+#include "sampletable/fields.hpp"
+#include "sampletable/line_reader.hpp"
 
 namespace sampletable {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "expression.hpp"
+#include "sampletable/expression.hpp"
 
 namespace sampletable {
 

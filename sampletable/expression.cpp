@@ -1,11 +1,11 @@
-#include "expression.hpp"
+#include "sampletable/expression.hpp"
 
 #include <climits>
 #include <cmath>
 
-#include "failure.hpp"
-#include "fields.hpp"
-#include "number_parse.hpp"
+#include "common/failure.hpp"
+#include "common/number_parse.hpp"
+#include "sampletable/fields.hpp"
 
 namespace sampletable {
 namespace {

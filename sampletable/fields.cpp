@@ -1,4 +1,4 @@
-#include "fields.hpp"
+#include "sampletable/fields.hpp"
 
 #include <cctype>
 

@@ -1,9 +1,9 @@
-#include "gct_reader.hpp"
+#include "sampletable/gct_reader.hpp"
 
-#include "failure.hpp"
-#include "fields.hpp"
-#include "line_reader.hpp"
-#include "number_parse.hpp"
+#include "common/failure.hpp"
+#include "common/number_parse.hpp"
+#include "sampletable/fields.hpp"
+#include "sampletable/line_reader.hpp"
 
 namespace sampletable {
 namespace {

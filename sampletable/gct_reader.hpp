@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "expression.hpp"
+#include "sampletable/expression.hpp"
 
 namespace sampletable {
 

@@ -1,4 +1,4 @@
-#include "labels.hpp"
+#include "sampletable/labels.hpp"
 
 #include <unordered_map>
 

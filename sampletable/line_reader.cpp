@@ -1,4 +1,4 @@
-#include "line_reader.hpp"
+#include "sampletable/line_reader.hpp"
 
 #include <sys/types.h>
 
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "failure.hpp"
+#include "common/failure.hpp"
 
 namespace sampletable {
 

@@ -1,11 +1,11 @@
-#include "result_names.hpp"
+#include "sampletable/result_names.hpp"
 
 #include <optional>
 
-#include "failure.hpp"
-#include "fields.hpp"
-#include "line_reader.hpp"
-#include "number_parse.hpp"
+#include "common/failure.hpp"
+#include "common/number_parse.hpp"
+#include "sampletable/fields.hpp"
+#include "sampletable/line_reader.hpp"
 
 namespace sampletable {
 namespace {

@@ -1,4 +1,4 @@
-#include "run.hpp"
+#include "sampletable/run.hpp"
 
 #include <cstdio>
 #include <new>
@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "cls_reader.hpp"
-#include "conversion_output.hpp"
-#include "delimited_reader.hpp"
-#include "failure.hpp"
-#include "gct_reader.hpp"
-#include "result_names.hpp"
-#include "text_writer.hpp"
+#include "common/failure.hpp"
+#include "common/text_writer.hpp"
+#include "sampletable/cls_reader.hpp"
+#include "sampletable/conversion_output.hpp"
+#include "sampletable/delimited_reader.hpp"
+#include "sampletable/gct_reader.hpp"
+#include "sampletable/result_names.hpp"
 
 namespace sampletable {
 namespace {

@@ -1,4 +1,4 @@
-#include "staged_file.hpp"
+#include "sampletable/staged_file.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "failure.hpp"
+#include "common/failure.hpp"
 
 namespace sampletable {
 

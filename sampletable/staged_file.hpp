@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "text_writer.hpp"
+#include "common/text_writer.hpp"
 
 namespace sampletable {
 

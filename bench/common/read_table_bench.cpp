@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "sample_table.hpp"
+#include "common/sample_table.hpp"
 
 namespace {
 

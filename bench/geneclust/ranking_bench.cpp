@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "failure.hpp"
-#include "normalize.hpp"
-#include "ranking.hpp"
-#include "rough_set.hpp"
-#include "sample_table.hpp"
+#include "common/failure.hpp"
+#include "common/sample_table.hpp"
+#include "geneclust/normalize.hpp"
+#include "geneclust/ranking.hpp"
+#include "geneclust/rough_set.hpp"
 
 namespace {
 

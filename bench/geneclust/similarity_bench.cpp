@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "plain_rough_set.hpp"
-#include "rough_set.hpp"
+#include "geneclust/rough_set.hpp"
+#include "tests/geneclust/plain_rough_set.hpp"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "distance_block.hpp"
-#include "nearest_places.hpp"
+#include "looeval/distance_block.hpp"
+#include "looeval/nearest_places.hpp"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <random>
 #include <string>
 
-#include "c_library_reading.hpp"
-#include "number_parse.hpp"
+#include "common/number_parse.hpp"
+#include "tests/support/c_library_reading.hpp"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "failure.hpp"
-#include "row_matrix.hpp"
+#include "common/failure.hpp"
+#include "common/row_matrix.hpp"
 
 namespace {
 

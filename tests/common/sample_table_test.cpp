@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "failure.hpp"
-#include "process.hpp"
-#include "sample_table.hpp"
-#include "text_writer.hpp"
+#include "common/failure.hpp"
+#include "common/sample_table.hpp"
+#include "common/text_writer.hpp"
+#include "tests/support/process.hpp"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <random>
 #include <string>
 
-#include "failure.hpp"
-#include "process.hpp"
-#include "text_writer.hpp"
+#include "common/failure.hpp"
+#include "common/text_writer.hpp"
+#include "tests/support/process.hpp"
 
 namespace {
 

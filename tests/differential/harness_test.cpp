@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "process.hpp"
-#include "random_table.hpp"
-#include "run_comparison.hpp"
+#include "tests/differential/random_table.hpp"
+#include "tests/differential/run_comparison.hpp"
+#include "tests/support/process.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "random_table.hpp"
+#include "tests/differential/random_table.hpp"
 
 #include <cstdio>
 #include <cstdlib>

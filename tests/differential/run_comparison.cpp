@@ -1,4 +1,4 @@
-#include "run_comparison.hpp"
+#include "tests/differential/run_comparison.hpp"
 
 #include <algorithm>
 #include <cstdio>

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "process.hpp"
+#include "tests/support/process.hpp"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <limits>
 #include <vector>
 
-#include "normalize.hpp"
-#include "row_matrix.hpp"
-#include "run_clock.hpp"
+#include "common/row_matrix.hpp"
+#include "geneclust/normalize.hpp"
+#include "geneclust/run_clock.hpp"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "plain_rough_set.hpp"
+#include "tests/geneclust/plain_rough_set.hpp"
 
 #include <cmath>
 #include <vector>
 
-#include "failure.hpp"
+#include "common/failure.hpp"
 
 namespace plain {
 

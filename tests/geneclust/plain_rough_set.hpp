@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "row_matrix.hpp"
+#include "common/row_matrix.hpp"
 
 namespace plain {
 

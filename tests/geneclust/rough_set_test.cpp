@@ -1,4 +1,4 @@
-#include "rough_set.hpp"
+#include "geneclust/rough_set.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <random>
 #include <vector>
 
-#include "failure.hpp"
-#include "plain_rough_set.hpp"
+#include "common/failure.hpp"
+#include "tests/geneclust/plain_rough_set.hpp"
 
 namespace geneclust {
 namespace {

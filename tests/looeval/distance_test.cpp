@@ -7,10 +7,10 @@
 #include <random>
 #include <vector>
 
-#include "class_symbols.hpp"
-#include "distance_block.hpp"
-#include "leave_one_out.hpp"
-#include "plain_forms.hpp"
+#include "looeval/class_symbols.hpp"
+#include "looeval/distance_block.hpp"
+#include "looeval/leave_one_out.hpp"
+#include "tests/looeval/plain_forms.hpp"
 
 namespace {
 

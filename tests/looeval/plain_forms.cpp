@@ -1,4 +1,4 @@
-#include "plain_forms.hpp"
+#include "tests/looeval/plain_forms.hpp"
 
 #include <cmath>
 #include <cstddef>

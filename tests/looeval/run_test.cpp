@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "process.hpp"
+#include "tests/support/process.hpp"
 
 namespace {
 

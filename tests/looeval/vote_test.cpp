@@ -7,9 +7,9 @@
 #include <random>
 #include <vector>
 
-#include "classprediction.hpp"
-#include "nearest_places.hpp"
-#include "plain_forms.hpp"
+#include "looeval/classprediction.hpp"
+#include "looeval/nearest_places.hpp"
+#include "tests/looeval/plain_forms.hpp"
 
 namespace {
 

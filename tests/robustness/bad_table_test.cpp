@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "bounded_run.hpp"
-#include "process.hpp"
+#include "tests/robustness/bounded_run.hpp"
+#include "tests/support/process.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "bounded_run.hpp"
+#include "tests/robustness/bounded_run.hpp"
 
 #include <sys/stat.h>
 

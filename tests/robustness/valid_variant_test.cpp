@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "bounded_run.hpp"
-#include "fixture_table.hpp"
-#include "process.hpp"
+#include "tests/robustness/bounded_run.hpp"
+#include "tests/robustness/fixture_table.hpp"
+#include "tests/support/process.hpp"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "process.hpp"
-#include "run_options.hpp"
+#include "tests/sampletable/run_options.hpp"
+#include "tests/support/process.hpp"
 
 namespace {
 

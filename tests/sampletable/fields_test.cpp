@@ -1,6 +1,6 @@
 // Splitting delimited lines into cells, quoted and plain, choosing the separator, and
 // comparing words without regard to case.
-#include "fields.hpp"
+#include "sampletable/fields.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "process.hpp"
-#include "run_options.hpp"
+#include "tests/sampletable/run_options.hpp"
+#include "tests/support/process.hpp"
 
 namespace {
 
