@@ -1,8 +1,6 @@
 #include "common/failure.hpp"
 
-#include <cstdio>
-
-#include "common/text_writer.hpp"
+#include <cstdint>
 
 namespace common {
 
@@ -25,34 +23,22 @@ const char* fault_message(Fault fault) {
       return "\nError: Error in RHEPM Computation.\n";
     case Fault::output_file:
       return "\nError: Error in Output File.\n";
+    case Fault::usage_shown:
+    case Fault::usage_error:
     case Fault::allocation:
       return "";
   }
   return "";
 }
 
-int fault_status(Fault) {
-  return 1;
-}
-
-int report_failure(const Failure& failure, const char* program) {
-  TextWriter& out = standard_output();
-  if (!out.failed()) {
-    try {
-      out.text(fault_message(failure.fault()));
-      out.flush();
-    } catch (const Failure&) {
-      // Standard output itself is broken; the line on standard error still tells.
-    }
-  }
-  if (!failure.detail().empty())
-    std::fprintf(stderr, "%s: %s\n", program, failure.detail().c_str());
-  std::fflush(stderr);
-  return fault_status(failure.fault());
-}
-
 void allocation_stop(const char* routine, const char* condition) {
   fail(Fault::allocation, std::string(routine) + ": Assertion `" + condition + "' failed.");
+}
+
+std::size_t require_obtainable(std::size_t count, std::size_t element_size, const char* what) {
+  if (element_size != 0 && count > static_cast<std::size_t>(PTRDIFF_MAX) / element_size)
+    fail(Fault::allocation, std::string(what) + " exceed the address space");
+  return count * element_size;
 }
 
 }  // namespace common

@@ -1,15 +1,18 @@
-// The one error funnel of both programs: every stop is a Failure thrown to main, which
-// reports it with the message, stream and exit status of its kind.
+// Every stop of every program is a Failure thrown up to run_guarded (common/run_guarded.hpp),
+// which reports it with the message, stream and exit status of its kind.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
 namespace common {
 
 enum class Fault {
-  unrecognised_option,  // "Unrecognised option" after getopt's own report
-  input_file,           // missing, unreadable, malformed or truncated input table
+  usage_shown,          // the usage text has been printed (-h, or a required option missing)
+  unrecognised_option,  // geneclust: "Unrecognised option" after getopt's own report
+  usage_error,          // a bad command line of a program with named options and operands
+  input_file,           // missing, unreadable, malformed or truncated input
   program,              // the labels do not hold exactly C distinct values
   rhepm,                // a sample lies in no class interval
   output_file,          // an output file could not be created, written or closed
@@ -28,22 +31,17 @@ class Failure : public std::runtime_error {
   std::string detail_;
 };
 
-// Exit status of a usage request or fault.
-inline constexpr int usage_status = 1;
-
 [[noreturn]] void fail(Fault fault, std::string detail = {});
 
-// The text written to standard output for a fault ("" when it has none).
+// The text written to standard output for a fault by the programs that print one ("" when
+// the fault has none).
 const char* fault_message(Fault fault);
-
-// Exit status of a fault. Every stop is an error, so every status is non-zero.
-int fault_status(Fault fault);
-
-// Flushes what is pending on standard output, writes the fault's message there and its
-// detail (prefixed with the program name) on standard error, and returns the exit status.
-int report_failure(const Failure& failure, const char* program);
 
 // Allocation-failure diagnostic of a row matrix: names the routine and the failed condition.
 [[noreturn]] void allocation_stop(const char* routine, const char* condition);
+
+// Checks that `count` elements of `element_size` bytes fit in the address space and returns
+// their size in bytes; otherwise fails with Fault::allocation naming `what`.
+std::size_t require_obtainable(std::size_t count, std::size_t element_size, const char* what);
 
 }  // namespace common

@@ -4,8 +4,8 @@
 
 namespace common {
 
-std::size_t checked_element_count(const char* routine, int rows, int cols,
-                                  std::size_t element_size) {
+std::size_t require_row_matrix_shape(const char* routine, int rows, int cols,
+                                     std::size_t element_size) {
   if (rows < 0) allocation_stop(routine, "data!=((void *)0)");
   if (rows == 0) return 0;
   if (cols < 0) allocation_stop(routine, "data[i]!=((void *)0)");

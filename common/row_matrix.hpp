@@ -15,8 +15,8 @@ namespace common {
 // array of row handles ("data!=((void *)0)"), a negative column count at row 0
 // ("data[i]!=((void *)0)", so unnoticed without rows), a size beyond the address space
 // at the rows.
-std::size_t checked_element_count(const char* routine, int rows, int cols,
-                                  std::size_t element_size);
+std::size_t require_row_matrix_shape(const char* routine, int rows, int cols,
+                                     std::size_t element_size);
 
 template <class T>
 class RowMatrix {
@@ -24,7 +24,7 @@ class RowMatrix {
   RowMatrix() = default;
   // Obtains the storage or fails with the allocation diagnostic naming `routine`.
   RowMatrix(const char* routine, int rows, int cols) : rows_(rows), cols_(cols) {
-    std::size_t count = checked_element_count(routine, rows, cols, sizeof(T));
+    std::size_t count = require_row_matrix_shape(routine, rows, cols, sizeof(T));
     if (count == 0) return;
     data_.reset(new (std::nothrow) T[count]);
     if (!data_) allocation_stop(routine, "data[i]!=((void *)0)");

@@ -119,7 +119,7 @@ SampleTable<T> read_sample_table(const std::string& path, bool refuse_empty) {
   // A header too large for the file is refused before its size is weighed as memory.
   parser.check_fits(n, m);
   const char* routine = row_matrix_routine<T>();
-  checked_element_count(routine, n, m, sizeof(T));
+  require_row_matrix_shape(routine, n, m, sizeof(T));
   if (refuse_empty && n == 0) parser.refuse_table("the table has no samples");
   if (refuse_empty && m == 0) parser.refuse_table("the table has no genes");
 

@@ -24,6 +24,10 @@ TextWriter TextWriter::create(const std::string& name) {
   return TextWriter(fd, name, true);
 }
 
+TextWriter TextWriter::adopt(int fd, std::string name) {
+  return TextWriter(fd, std::move(name), true);
+}
+
 TextWriter::TextWriter(int fd, std::string name) : TextWriter(fd, std::move(name), false) {}
 
 TextWriter::TextWriter(int fd, std::string name, bool owns)
@@ -85,7 +89,7 @@ void TextWriter::integer(int value, int width) {
   put_padded(text, std::to_chars(text, text + sizeof text, value).ptr, width);
 }
 
-void TextWriter::fixed(double value, int width, int precision) {
+void TextWriter::fixed_width(double value, int width, int precision) {
   char text[format_fixed_capacity];
   put_padded(text, format_fixed(text, value, precision), width);
 }

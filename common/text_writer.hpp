@@ -18,6 +18,8 @@ class TextWriter {
  public:
   // Creates or truncates `name` (mode "w"); fails with Fault::output_file.
   static TextWriter create(const std::string& name);
+  // Writes to `fd`, which it owns and closes; `name` is how failures name the file.
+  static TextWriter adopt(int fd, std::string name);
   // Writes to a descriptor it does not own (standard output).
   TextWriter(int fd, std::string name);
   // Neither copied nor moved: create() hands its result out without a move.
@@ -29,8 +31,8 @@ class TextWriter {
 
   void text(std::string_view s) { put(s.data(), s.size()); }
   void integer(int value, int width = 0);  // "%*d"; "%d" is width 0
-  void fixed(double value, int precision = 6) { fixed(value, 0, precision); }  // "%.*f"; "%lf"
-  void fixed(double value, int width, int precision);                          // "%*.*f"
+  void fixed(double value, int precision = 6) { fixed_width(value, 0, precision); }  // "%.*f"
+  void fixed_width(double value, int width, int precision);                          // "%*.*f"
 
   void flush();  // fails with Fault::output_file
   void close();  // flush and close; fails with Fault::output_file

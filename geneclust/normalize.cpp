@@ -1,23 +1,55 @@
 #include "geneclust/normalize.hpp"
 
 #include <cmath>
+#include <string>
+
+#include "common/failure.hpp"
 
 namespace geneclust {
 
+namespace {
+
+template <class Value>
+GeneMoments moments_of(int count, Value value) {
+  const double n = count;
+  double sum = 0.0;
+  for (int j = 0; j < count; ++j) sum = sum + value(j);
+  const double mean = sum / n;
+  double ss = 0.0;
+  for (int j = 0; j < count; ++j) {
+    const double d = value(j) - mean;
+    ss = ss + d * d;
+  }
+  return {mean, std::sqrt(ss / n)};
+}
+
+}  // namespace
+
+GeneMoments gene_moments(const double* values, std::span<const int> rows) {
+  return moments_of(static_cast<int>(rows.size()),
+                    [values, rows](int j) { return values[rows[static_cast<std::size_t>(j)]]; });
+}
+
+GeneMoments gene_moments(const double* values, int samples) {
+  return moments_of(samples, [values](int j) { return values[j]; });
+}
+
+void require_finite_moments(const double* values, int samples, GeneMoments moments, int gene) {
+  if (std::isfinite(moments.mean) && std::isfinite(moments.deviation)) return;
+  for (int j = 0; j < samples; ++j)
+    if (!std::isfinite(values[j])) return;  // the class intervals report such a gene
+  common::fail(common::Fault::input_file,
+               "gene " + std::to_string(gene) +
+                   ": its values are too large to normalise (their mean or deviation is beyond "
+                   "the range of double precision)");
+}
+
 void make_normalize(common::RowMatrix<double>& by_gene, int samples, int genes) {
-  const double n = samples;
   for (int g = 0; g < genes; ++g) {
     double* v = by_gene[g];
-    double sum = 0.0;
-    for (int j = 0; j < samples; ++j) sum = sum + v[j];
-    const double mean = sum / n;
-    double ss = 0.0;
-    for (int j = 0; j < samples; ++j) {
-      const double d = v[j] - mean;
-      ss = ss + d * d;
-    }
-    const double sd = std::sqrt(ss / n);
-    for (int j = 0; j < samples; ++j) v[j] = (sd == 0.0) ? 0.0 : (v[j] - mean) / sd;
+    const GeneMoments moments = gene_moments(v, samples);
+    require_finite_moments(v, samples, moments, g + 1);
+    for (int j = 0; j < samples; ++j) v[j] = normalised_value(v[j], moments);
   }
 }
 

@@ -14,8 +14,7 @@ void write_instruction(common::TextWriter& console) {
   int ignored = std::system("clear");
   (void)ignored;
   console.text("f:\tInput File\nt:\tThreshold Value\nh:\tHelp\n");
-  console.flush();
-  std::exit(common::usage_status);
+  common::fail(common::Fault::usage_shown);
 }
 
 Options parse_options(int argc, char** argv, common::TextWriter& console) {
@@ -27,7 +26,7 @@ Options parse_options(int argc, char** argv, common::TextWriter& console) {
     // Flushed before each getopt call, so that its report on standard error follows the
     // echo lines of the options before it, as on a terminal.
     console.flush();
-    const int option = getopt(argc, argv, "f:t:p:h");
+    const int option = getopt(argc, argv, "f:t:p:ho:");
     if (option == -1) break;
     switch (option) {
       case 'f':
@@ -43,6 +42,12 @@ Options parse_options(int argc, char** argv, common::TextWriter& console) {
         console.text("\n");
         break;
       case 'p':
+        break;
+      case 'o':
+        options.output_folder = optarg;
+        console.text("\tOutput folder <");
+        console.text(optarg);
+        console.text(">\n");
         break;
       case 'h':
         write_instruction(console);

@@ -2,40 +2,39 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <new>
 #include <string>
 
 #include "common/failure.hpp"
-#include "common/text_writer.hpp"
 
 namespace geneclust {
 
 namespace {
 
 std::unique_ptr<std::uint64_t[]> obtain_epm_store(int genes, std::size_t epm_words) {
-  const auto count = static_cast<std::size_t>(genes);
-  if (epm_words != 0 && count > PTRDIFF_MAX / sizeof(std::uint64_t) / epm_words)
-    common::fail(common::Fault::allocation, "the gene EPMs exceed the address space");
-  std::unique_ptr<std::uint64_t[]> store(new (std::nothrow) std::uint64_t[count * epm_words]);
+  const std::size_t bytes = common::require_obtainable(static_cast<std::size_t>(genes) * epm_words,
+                                                       sizeof(std::uint64_t), "the gene EPMs");
+  std::unique_ptr<std::uint64_t[]> store(new (std::nothrow)
+                                             std::uint64_t[bytes / sizeof(std::uint64_t)]);
   if (!store)
     common::fail(common::Fault::allocation,
-                 "cannot obtain " + std::to_string(count * epm_words * 8) + " bytes of gene EPMs");
+                 "cannot obtain " + std::to_string(bytes) + " bytes of gene EPMs");
   return store;
 }
 
 }  // namespace
 
-GeneRanking rank_genes(const common::RowMatrix<double>& by_gene, int genes,
-                       const SampleClasses& classes) {
+GeneRanking rank_genes(const GeneColumns& columns, const SampleClasses& classes) {
+  const int genes = columns.genes();
   const std::size_t words = classes.epm_words();
   GeneRanking ranking;
   ranking.epm_store = obtain_epm_store(genes, words);
   ranking.records.resize(static_cast<std::size_t>(genes));
-  std::vector<ClassInterval> intervals(static_cast<std::size_t>(classes.classes));
+  std::vector<ClassInterval> intervals(static_cast<std::size_t>(classes.class_count));
+  ColumnScratch scratch(static_cast<std::size_t>(columns.samples()));
   for (int g = 0; g < genes; ++g) {
     std::uint64_t* epm = ranking.epm_store.get() + static_cast<std::size_t>(g) * words;
-    const double* values = by_gene[g];
+    const double* values = columns.column(g, scratch.data());
     const ValueRange range = generate_equivalence_partition(values, classes, intervals, epm);
     gene_record& record = ranking.records[static_cast<std::size_t>(g)];
     record.feature = g + 1;
@@ -54,20 +53,6 @@ GeneRanking rank_genes(const common::RowMatrix<double>& by_gene, int genes,
       ranking.records.begin(), ranking.records.end(),
       [](const gene_record& a, const gene_record& b) { return a.relevance > b.relevance; });
   return ranking;
-}
-
-void write_relevance_file(std::span<const gene_record> records) {
-  auto out = common::TextWriter::create("RelevanceValues_1.txt");
-  int position = 0;
-  for (const gene_record& record : records) {
-    out.text("\nGene ");
-    out.integer(++position);
-    out.text("::");
-    out.fixed(record.relevance);
-    out.text("\tIndex::");
-    out.integer(record.feature);
-  }
-  out.close();
 }
 
 }  // namespace geneclust

@@ -1,18 +1,16 @@
-// Stage 1 of the engine: every gene's EPM and relevance, the genes in order of decreasing
-// relevance, and the relevance file.
+// Every gene's EPM and relevance, and the genes in order of decreasing relevance.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <vector>
 
-#include "common/row_matrix.hpp"
+#include "geneclust/gene_columns.hpp"
 #include "geneclust/rough_set.hpp"
 
 namespace geneclust {
 
-// What the engine knows of one gene.
+// The walk's working record of one gene.
 struct gene_record {
   int feature = 0;         // 1-based column of the gene in the table
   int similarity = 0;      // for a leader: its cluster's member count, the leader included
@@ -29,14 +27,9 @@ struct GeneRanking {
   bool all_finite = true;            // no value of the table is infinite or NaN
 };
 
-// Builds the EPM of each of the `genes` rows of `by_gene` (each N values) and its relevance,
-// then orders the records by decreasing relevance, ties by increasing column. Fails with
-// Fault::rhepm, naming the first gene in column order, when a sample lies in no interval.
-GeneRanking rank_genes(const common::RowMatrix<double>& by_gene, int genes,
-                       const SampleClasses& classes);
-
-// Writes "RelevanceValues_1.txt": "\nGene %d::%lf\tIndex::%d" per record, with the 1-based
-// position, the relevance and the feature. Fails with Fault::output_file.
-void write_relevance_file(std::span<const gene_record> records);
+// Builds the EPM of every gene of `columns` and its relevance, then orders the records by
+// decreasing relevance, ties by increasing column. Fails with Fault::rhepm, naming the first
+// gene in column order, when a sample lies in no interval.
+GeneRanking rank_genes(const GeneColumns& columns, const SampleClasses& classes);
 
 }  // namespace geneclust

@@ -1,61 +1,129 @@
 #include "geneclust/result_files.hpp"
 
-#include <vector>
+#include <charconv>
 
 #include "common/sample_table.hpp"
 
 namespace geneclust {
 
-namespace {
-
-void write_summary(std::span<const gene_record> records, int cluster_count,
-                   common::TextWriter& console) {
-  console.text("\nNumber of Clusters:");
-  console.integer(cluster_count, 3);
-  console.text("\n----------------------\n");
-  for (const gene_record& record : records) {
-    if (record.rank == -1 || record.rank == 0) continue;
-    console.text("Rank:");
-    console.integer(record.rank);
-    console.text("\tFeature:");
-    console.integer(record.feature);
-    console.text("\tSimilarity:");
-    console.integer(record.similarity);
-    console.text("\tRelevance:");
-    console.fixed(record.relevance);
-    console.text("\n");
-  }
+std::string cluster_file_name(int cluster) {
+  return "Cluster-" + std::to_string(cluster);
 }
 
-void write_table_file(const char* name, std::span<const double* const> columns,
-                      std::span<const int> labels, int classes) {
-  auto out = common::TextWriter::create(name);
+std::vector<std::string> result_file_names() {
+  std::vector<std::string> names = {relevance_file_name, finer_cluster_file_name,
+                                    actual_genes_file_name, mean_genes_file_name,
+                                    original_gene_file_name};
+  for (int n = 1; n <= max_clusters; ++n) names.push_back(cluster_file_name(n));
+  return names;
+}
+
+bool is_cluster_file_name(std::string_view name) {
+  constexpr std::string_view prefix = "Cluster-";
+  if (!name.starts_with(prefix)) return false;
+  const std::string_view digits = name.substr(prefix.size());
+  int n = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  return error == std::errc{} && end == digits.data() + digits.size() && n >= 1 &&
+         n <= max_clusters && cluster_file_name(n) == name;
+}
+
+namespace {
+
+// One "finercluster.txt" line: the cluster number, then each value as "%lf\t", negated when
+// `negate` (so a zero shows as -0.000000).
+void write_member_line(common::TextWriter& out, int cluster, const double* values, int samples,
+                       bool negate) {
+  out.integer(cluster);
+  out.text("\t");
+  for (int s = 0; s < samples; ++s) {
+    out.fixed(negate ? -values[s] : values[s]);
+    out.text("\t");
+  }
+  out.text("\n");
+}
+
+void write_clusters(common::ResultSet& set, const Selection& selection,
+                    const GeneColumns& columns) {
+  const int samples = selection.samples;
+  ColumnScratch scratch(static_cast<std::size_t>(samples));
+  auto finer = set.create(finer_cluster_file_name);
+  finer.text("Name\t");
+  for (int s = 1; s <= samples; ++s) {
+    finer.integer(s);
+    finer.text("\t");
+  }
+  finer.text("\n");
+  for (int n = 1; n <= selection.cluster_count(); ++n) {
+    const GeneCluster& cluster = selection.clusters[static_cast<std::size_t>(n - 1)];
+    write_member_line(finer, n, columns.column(cluster.leader - 1, scratch.data()), samples, false);
+    auto file = set.create(cluster_file_name(n));
+    file.integer(cluster.leader - 1);
+    file.text(" 1");
+    for (const ClusterMember& member : cluster.members) {
+      write_member_line(finer, n, columns.column(member.feature - 1, scratch.data()), samples,
+                        member.sign < 0);
+      file.text("\n");
+      file.integer(member.feature - 1);
+      file.text(member.sign < 0 ? " -1" : " 1");
+    }
+    file.close();
+  }
+  finer.close();
+}
+
+void write_table_file(common::ResultSet& set, const char* name,
+                      std::span<const double* const> columns, std::span<const int> labels,
+                      int classes) {
+  auto out = set.create(name);
   common::write_sample_table(out, static_cast<int>(labels.size()), classes, columns, labels);
+  out.close();
+}
+
+void write_relevance_file(common::ResultSet& set, const Selection& selection) {
+  auto out = set.create(relevance_file_name);
+  int position = 0;
+  for (const RankedGene& gene : selection.ranking) {
+    out.text("\nGene ");
+    out.integer(++position);
+    out.text("::");
+    out.fixed(gene.relevance);
+    out.text("\tIndex::");
+    out.integer(gene.feature);
+  }
   out.close();
 }
 
 }  // namespace
 
-void write_result_files(const common::RowMatrix<double>& by_gene, std::span<const int> labels,
-                        int classes, std::span<const gene_record> records,
-                        const ClusterSet& clusters, common::TextWriter& console) {
-  const int k = clusters.cluster_count;
-  write_summary(records, k, console);
+void write_result_files(common::ResultSet& set, const Selection& selection,
+                        const GeneColumns& columns, std::span<const int> labels, int classes) {
+  write_clusters(set, selection, columns);
 
-  std::vector<const double*> columns;
-  for (int i = 0; i < k; ++i)
-    columns.push_back(by_gene[records[static_cast<std::size_t>(i)].feature - 1]);
-  write_table_file("actualgenes.txt", columns, labels, classes);
+  const int k = selection.cluster_count();
+  const auto samples = static_cast<std::size_t>(selection.samples);
+  // The k most relevant genes, gathered once: a restricted view computes each column anew.
+  std::vector<double> relevant(static_cast<std::size_t>(k) * samples);
+  std::vector<const double*> table_columns;
+  for (int i = 0; i < k; ++i) {
+    double* slot = relevant.data() + static_cast<std::size_t>(i) * samples;
+    const double* values =
+        columns.column(selection.ranking[static_cast<std::size_t>(i)].feature - 1, slot);
+    if (values != slot) std::copy_n(values, samples, slot);
+    table_columns.push_back(slot);
+  }
+  write_table_file(set, actual_genes_file_name, table_columns, labels, classes);
 
-  columns.clear();
-  for (int i = 0; i < k; ++i) columns.push_back(clusters.representative[i]);
-  write_table_file("meangenes.txt", columns, labels, classes);
+  table_columns.clear();
+  for (int i = 0; i < k; ++i) table_columns.push_back(selection.mean_gene(i));
+  write_table_file(set, mean_genes_file_name, table_columns, labels, classes);
 
-  auto out = common::TextWriter::create("originalgene.txt");
-  const double* first_leader = k > 0 ? by_gene[clusters.leaders[0] - 1] : nullptr;
-  const int samples = static_cast<int>(labels.size());
-  for (int s = 0; s < samples; ++s) {
-    out.integer(s + 1);
+  auto out = set.create(original_gene_file_name);
+  ColumnScratch scratch(samples);
+  const double* first_leader =
+      k > 0 ? columns.column(selection.clusters[0].leader - 1, scratch.data()) : nullptr;
+  for (std::size_t s = 0; s < samples; ++s) {
+    out.integer(static_cast<int>(s) + 1);
     out.text(" ");
     if (first_leader) {
       out.fixed(first_leader[s]);
@@ -64,6 +132,12 @@ void write_result_files(const common::RowMatrix<double>& by_gene, std::span<cons
     out.text("\n");
   }
   out.close();
+
+  write_relevance_file(set, selection);
+}
+
+void commit_result_files(common::ResultSet& set) {
+  set.commit(is_cluster_file_name);
 }
 
 }  // namespace geneclust

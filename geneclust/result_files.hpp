@@ -1,23 +1,43 @@
-// Stage 3 of the engine: the cluster summary and the three result files.
+// The fixed-name result files of a selection run: their names, their formats, and writing them
+// as one result set.
 #pragma once
 
 #include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
-#include "common/row_matrix.hpp"
-#include "common/text_writer.hpp"
-#include "geneclust/cluster_growth.hpp"
-#include "geneclust/ranking.hpp"
+#include "common/result_set.hpp"
+#include "geneclust/gene_columns.hpp"
+#include "geneclust/selection.hpp"
 
 namespace geneclust {
 
-// Prints the summary on `console` ("\nNumber of Clusters:%3d", 22 dashes, one line per
-// leader in ranking order), then writes "actualgenes.txt" (the cluster_count most relevant
-// genes), "meangenes.txt" (the clusters' mean genes) and "originalgene.txt" (each sample's
-// number and its value of cluster 1's leader, or the number alone without a cluster), in that
-// order. Values come from `by_gene` (row feature - 1); `labels` and `classes` (the declared C)
-// go into the two tables as they are. Fails with Fault::output_file.
-void write_result_files(const common::RowMatrix<double>& by_gene, std::span<const int> labels,
-                        int classes, std::span<const gene_record> records,
-                        const ClusterSet& clusters, common::TextWriter& console);
+inline constexpr const char* relevance_file_name = "RelevanceValues_1.txt";
+inline constexpr const char* finer_cluster_file_name = "finercluster.txt";
+inline constexpr const char* actual_genes_file_name = "actualgenes.txt";
+inline constexpr const char* mean_genes_file_name = "meangenes.txt";
+inline constexpr const char* original_gene_file_name = "originalgene.txt";
+std::string cluster_file_name(int cluster);  // "Cluster-%d"
+
+// Every name a run may write, Cluster-1 to Cluster-50 included: what a result set checks
+// before any work.
+std::vector<std::string> result_file_names();
+
+// Whether `name` is one of the Cluster-n files a run may write (n from 1 to max_clusters).
+bool is_cluster_file_name(std::string_view name);
+
+// Stages every result file of `selection` in `set`: "finercluster.txt" (a header of sample
+// numbers, then a line per leader and member with its normalised values, negated for sign -1),
+// "Cluster-%d" per cluster (0-based columns and signs), "actualgenes.txt" (the k most relevant
+// genes), "meangenes.txt" (the clusters' mean genes), "originalgene.txt" (each sample's number
+// and its value of cluster 1's leader, or the number alone without a cluster) and, last, so that
+// it lands last, "RelevanceValues_1.txt" ("\nGene %d::%lf\tIndex::%d" per gene). Values come from
+// `columns`; `labels` and `classes` (the declared C) go into the two tables as they are.
+void write_result_files(common::ResultSet& set, const Selection& selection,
+                        const GeneColumns& columns, std::span<const int> labels, int classes);
+
+// Commits `set` and removes the Cluster-n files of an earlier run that this one did not write.
+void commit_result_files(common::ResultSet& set);
 
 }  // namespace geneclust

@@ -5,28 +5,20 @@
 #include <cmath>
 #include <limits>
 #include <string>
-#include <unordered_map>
 
+#include "common/class_symbols.hpp"
 #include "common/failure.hpp"
 
 namespace geneclust {
 
 SampleClasses find_class_symbols(std::span<const int> labels, int classes) {
+  common::ClassSymbols<int> found = common::collect_class_symbols(labels);
+  common::require_class_count(found.count(), classes);
   SampleClasses result;
-  result.classes = classes;
+  result.class_count = classes;
   result.samples = static_cast<int>(labels.size());
-  result.sample_class.resize(labels.size());
-  std::unordered_map<int, int> index_of;
-  for (std::size_t k = 0; k < labels.size(); ++k) {
-    auto [it, added] = index_of.try_emplace(labels[k], static_cast<int>(index_of.size()));
-    if (added) result.class_symbols.push_back(labels[k]);
-    result.sample_class[k] = it->second;
-  }
-  const auto found = static_cast<int>(result.class_symbols.size());
-  if (found != classes)
-    common::fail(common::Fault::program, "the labels hold " + std::to_string(found) +
-                                             " distinct values, the table declares " +
-                                             std::to_string(classes) + " classes");
+  result.class_symbols = std::move(found.class_symbols);
+  result.sample_class = std::move(found.sample_class);
   result.class_start.assign(static_cast<std::size_t>(classes) + 1, 0);
   for (int c : result.sample_class) ++result.class_start[static_cast<std::size_t>(c) + 1];
   for (std::size_t j = 1; j < result.class_start.size(); ++j)
@@ -95,7 +87,7 @@ ValueRange generate_equivalence_partition(const double* values, const SampleClas
   const ValueRange range = class_intervals(values, classes, intervals);
   const int n = classes.samples;
   const int words = classes.words_per_row;
-  for (int j = 0; j < classes.classes; ++j) {
+  for (int j = 0; j < classes.class_count; ++j) {
     const double lower = intervals[static_cast<std::size_t>(j)].lower;
     const double upper = intervals[static_cast<std::size_t>(j)].upper;
     std::uint64_t* row = epm + static_cast<std::size_t>(j) * static_cast<std::size_t>(words);
@@ -141,7 +133,7 @@ int count_bits(std::uint64_t x) {
 template <class RowWord>
 int ambiguous_samples(const SampleClasses& classes, RowWord row_word) {
   const int words = classes.words_per_row;
-  const int rows = classes.classes;
+  const int rows = classes.class_count;
   int ambiguous = 0;
   for (int w = 0; w < words; ++w) {
     std::uint64_t once = 0;
@@ -265,7 +257,7 @@ double interval_dependency_degree(const double* values, const SampleClasses& cla
   if (nan_sample >= 0)
     common::fail(common::Fault::rhepm,
                  "sample " + std::to_string(nan_sample + 1) + " lies in no class interval");
-  const double ambiguous = classes.classes <= overlap_class_limit
+  const double ambiguous = classes.class_count <= overlap_class_limit
                                ? ambiguous_by_overlaps(values, n, intervals)
                                : ambiguous_by_counts(values, n, intervals);
   return degree_from_ambiguous(static_cast<int>(ambiguous), n);

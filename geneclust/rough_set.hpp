@@ -15,7 +15,7 @@ namespace geneclust {
 
 // The class structure of a run, fixed by the labels: found once, shared by every EPM.
 struct SampleClasses {
-  int classes = 0;                 // C, the number of class symbols
+  int class_count = 0;             // C, the number of class symbols
   int samples = 0;                 // N
   std::vector<int> class_symbols;  // the distinct labels in order of first appearance
   std::vector<int> sample_class;   // sample_class[k]: index in class_symbols of sample k's label
@@ -28,7 +28,7 @@ struct SampleClasses {
 
   // Words of one EPM: classes * words_per_row.
   std::size_t epm_words() const {
-    return static_cast<std::size_t>(classes) * static_cast<std::size_t>(words_per_row);
+    return static_cast<std::size_t>(class_count) * static_cast<std::size_t>(words_per_row);
   }
 };
 
@@ -63,6 +63,8 @@ ValueRange generate_equivalence_partition(const double* values, const SampleClas
                                           std::span<ClassInterval> intervals, std::uint64_t* epm);
 
 // result = epm_a AND epm_b, word by word (epm_words() words each; result may alias either).
+// calculate_similarity does the same AND inline without storing it; this stored form is what
+// the tests hold the inline one to.
 void form_resultant_EPM(const std::uint64_t* epm_a, const std::uint64_t* epm_b,
                         const SampleClasses& classes, std::uint64_t* result);
 
@@ -78,7 +80,9 @@ double calculate_similarity(const std::uint64_t* epm_a, const std::uint64_t* epm
 
 // The dependency degree of the EPM that generate_equivalence_partition would build from
 // `values`, computed without building it (same result, same Fault::rhepm). `intervals` must
-// be what class_intervals gives for `values`.
+// be what class_intervals gives for `values`. The second route to a degree exists for the
+// walk's trial means: a gene's EPM is kept for every later similarity, a trial mean's only
+// ever yields its degree, so building its bits would be wasted work.
 double interval_dependency_degree(const double* values, const SampleClasses& classes,
                                   std::span<const ClassInterval> intervals);
 

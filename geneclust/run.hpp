@@ -3,9 +3,9 @@
 
 namespace geneclust {
 
-// Parses the options, reads and normalises the table, runs the engine and reports the
-// elapsed time; returns the exit status. Every fault is reported here; only the usage
-// (write_instruction) ends the process itself.
+// Parses the options, reads and normalises the table, runs the method, writes its results and
+// reports the elapsed time; returns the exit status. Every stop, the usage included, is
+// reported here with its message and status.
 int run_geneclust(int argc, char** argv);
 
 }  // namespace geneclust

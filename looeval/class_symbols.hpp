@@ -2,19 +2,16 @@
 #pragma once
 
 #include <span>
-#include <vector>
+
+#include "common/class_symbols.hpp"
 
 namespace looeval {
 
-struct ClassSymbols {
-  std::vector<int> class_symbols;  // distinct labels, in order of first appearance
-  std::vector<int> sample_class;   // sample_class[i]: position of label i in class_symbols
-};
+using ClassSymbols = common::ClassSymbols<int>;
 
 // Collects the distinct labels of `labels` in order of first appearance and the position of
 // every label among them. Fails with Fault::program unless there are exactly `classes` of
-// them (so a declared count of 0 or less always fails). Storage grows with the labels seen,
-// never with the declared count.
+// them (so a declared count of 0 or less always fails).
 ClassSymbols findclasssymbol(std::span<const int> labels, int classes);
 
 }  // namespace looeval

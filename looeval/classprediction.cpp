@@ -2,20 +2,36 @@
 
 #include <cstddef>
 
+#include "looeval/distance_block.hpp"
+
 namespace looeval {
 
-int classprediction(std::span<const float> distances, std::span<const int> training_classes,
-                    std::span<const int> class_symbols, int actual_label, VoteScratch& scratch) {
+int predicted_class(std::span<const float> distances, std::span<const int> training_classes,
+                    int class_count, VoteScratch& scratch) {
   const int k = neighbour_count(static_cast<int>(distances.size()));
   std::vector<int>& counts = scratch.counts;
-  counts.assign(class_symbols.size(), 0);
+  counts.assign(static_cast<std::size_t>(class_count), 0);
   for (int place : scratch.nearest.first_places(distances, k))
     ++counts[static_cast<std::size_t>(training_classes[static_cast<std::size_t>(place)])];
 
   std::size_t best = 0;
   for (std::size_t c = 1; c < counts.size(); ++c)
     if (counts[c] > counts[best]) best = c;
-  return class_symbols[best] == actual_label ? 1 : 0;
+  return static_cast<int>(best);
+}
+
+int classprediction(std::span<const float> distances, std::span<const int> training_classes,
+                    std::span<const int> class_symbols, int actual_label, VoteScratch& scratch) {
+  const int winner =
+      predicted_class(distances, training_classes, static_cast<int>(class_symbols.size()), scratch);
+  return class_symbols[static_cast<std::size_t>(winner)] == actual_label ? 1 : 0;
+}
+
+int classify_query(const float* training, int samples, int features, const float* query,
+                   std::span<const int> training_classes, int class_count, VoteScratch& scratch) {
+  scratch.distances.resize(static_cast<std::size_t>(samples));
+  distances_to_query(training, samples, features, query, scratch.distances.data());
+  return predicted_class(scratch.distances, training_classes, class_count, scratch);
 }
 
 }  // namespace looeval

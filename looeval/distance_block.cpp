@@ -48,10 +48,10 @@ template <int rows>
   }
 }
 
-__attribute__((target_clones("avx2", "default"))) void accumulate(const float* by_gene, int samples,
-                                                                  int features, int first,
-                                                                  int count, int from,
-                                                                  float* sums) {
+// Adds to sums[b * samples + p], for the `count` held-out samples first.. and every sample p
+// from `from` on, the squared differences over every feature, feature by feature.
+__attribute__((target_clones("avx2", "default"))) void add_squared_differences(
+    const float* by_gene, int samples, int features, int first, int count, int from, float* sums) {
   const auto stride = static_cast<std::size_t>(samples);
   const int full_tiles_end = samples - (samples - from) % tile;
   for (int j0 = 0; j0 < features; j0 += feature_chunk) {
@@ -81,16 +81,43 @@ __attribute__((target_clones("avx2", "default"))) void accumulate(const float* b
   }
 }
 
+// Adds to sums[p] the squared differences to `query` over every feature, feature by feature;
+// the loop over samples vectorises without changing the order of any sum.
+__attribute__((target_clones("avx2", "default"))) void add_query_differences(
+    const float* by_gene, int samples, int features, const float* query, float* sums) {
+  const auto stride = static_cast<std::size_t>(samples);
+  for (int j = 0; j < features; ++j) {
+    const float* column = by_gene + static_cast<std::size_t>(j) * stride;
+    const float y = query[j];
+    for (std::size_t p = 0; p < stride; ++p) {
+      const float d = column[p] - y;
+      const float product = d * d;
+      sums[p] = sums[p] + product;
+    }
+  }
+}
+
+void take_square_roots(float* first, float* last) {
+  for (float* x = first; x != last; ++x)
+    *x = static_cast<float>(std::sqrt(static_cast<double>(*x)));
+}
+
 }  // namespace
+
+void distances_to_query(const float* by_gene, int samples, int features, const float* query,
+                        float* out) {
+  std::fill(out, out + samples, 0.0f);
+  add_query_differences(by_gene, samples, features, query, out);
+  take_square_roots(out, out + samples);
+}
 
 void distance_block(const float* by_gene, int samples, int features, int first, int count, int from,
                     float* out) {
   const auto stride = static_cast<std::size_t>(samples);
   for (int b = 0; b < count; ++b) std::fill(out + b * stride + from, out + (b + 1) * stride, 0.0f);
-  accumulate(by_gene, samples, features, first, count, from, out);
+  add_squared_differences(by_gene, samples, features, first, count, from, out);
   for (int b = 0; b < count; ++b)
-    for (float* x = out + b * stride + from; x != out + (b + 1) * stride; ++x)
-      *x = static_cast<float>(std::sqrt(static_cast<double>(*x)));
+    take_square_roots(out + b * stride + from, out + (b + 1) * stride);
 }
 
 }  // namespace looeval

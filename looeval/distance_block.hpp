@@ -14,4 +14,9 @@ namespace looeval {
 void distance_block(const float* by_gene, int samples, int features, int first, int count, int from,
                     float* out);
 
+// For each of the `samples` samples of `by_gene` (laid out as above), writes out[p] = its
+// distance to `query` (`features` values), computed the same way.
+void distances_to_query(const float* by_gene, int samples, int features, const float* query,
+                        float* out);
+
 }  // namespace looeval

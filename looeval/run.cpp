@@ -5,6 +5,7 @@
 
 #include "common/failure.hpp"
 #include "common/row_matrix.hpp"
+#include "common/run_guarded.hpp"
 #include "common/sample_table.hpp"
 #include "common/text_writer.hpp"
 #include "looeval/class_symbols.hpp"
@@ -13,32 +14,28 @@
 namespace looeval {
 
 int run_looeval(int argc, char** argv) {
-  common::TextWriter& console = common::standard_output();
-  const char* stage = "while reading the table";  // what memory was wanted for
-  try {
-    if (argc < 2 || argv[1] == nullptr)
-      common::fail(common::Fault::input_file, "no input file given (usage: looeval FILE)");
-    const auto table = common::read_sample_table<float>(argv[1], /*refuse_empty=*/false);
-    // The training set has N - 1 samples, so a table without samples cannot be scored.
-    common::checked_element_count(common::row_matrix_routine<float>(), table.samples - 1,
-                                  table.genes, sizeof(float));
-    stage = "for the class symbols";
-    const ClassSymbols classes = findclasssymbol(table.labels, table.classes);
+  return common::run_guarded({"looeval"}, [&] {
+    const char* stage = "while reading the table";  // what memory was wanted for
+    try {
+      if (argc < 2 || argv[1] == nullptr)
+        common::fail(common::Fault::input_file, "no input file given (usage: looeval FILE)");
+      const auto table = common::read_sample_table<float>(argv[1], /*refuse_empty=*/false);
+      // The training set has N - 1 samples, so a table without samples cannot be scored.
+      common::require_row_matrix_shape(common::row_matrix_routine<float>(), table.samples - 1,
+                                       table.genes, sizeof(float));
+      stage = "for the class symbols";
+      const ClassSymbols classes = findclasssymbol(table.labels, table.classes);
 
-    stage = "for the distance rows and the scratch of the vote";
-    const int correct = leave_one_out_correct(table, classes);
-    console.text("\nAccuracy::\t");
-    console.fixed(static_cast<double>(accuracy_percent(correct, table.samples)), 5, 2);
-    console.text("\n");
-    console.flush();
-  } catch (const common::Failure& failure) {
-    return common::report_failure(failure, "looeval");
-  } catch (const std::bad_alloc&) {
-    return common::report_failure(
-        common::Failure(common::Fault::allocation, std::string("out of memory ") + stage),
-        "looeval");
-  }
-  return 0;
+      stage = "for the distance rows and the scratch of the vote";
+      const int correct = leave_one_out_correct(table, classes);
+      common::TextWriter& console = common::standard_output();
+      console.text("\nAccuracy::\t");
+      console.fixed_width(static_cast<double>(accuracy_percent(correct, table.samples)), 5, 2);
+      console.text("\n");
+    } catch (const std::bad_alloc&) {
+      common::fail(common::Fault::allocation, std::string("out of memory ") + stage);
+    }
+  });
 }
 
 }  // namespace looeval

@@ -1,12 +1,11 @@
 #include "sampletable/run.hpp"
 
-#include <cstdio>
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/failure.hpp"
+#include "common/run_guarded.hpp"
 #include "common/text_writer.hpp"
 #include "sampletable/cls_reader.hpp"
 #include "sampletable/conversion_output.hpp"
@@ -34,7 +33,7 @@ constexpr const char* usage_text =
     "-l, --labels FILE    the labels of from-tsv\n";
 
 [[noreturn]] void usage_error(const std::string& what) {
-  common::fail(common::Fault::unrecognised_option, what);
+  common::fail(common::Fault::usage_error, what);
 }
 
 struct Arguments {
@@ -148,42 +147,28 @@ void names(int argc, char** argv) {
   out.flush();
 }
 
-int report(const common::Failure& failure) {
-  std::fprintf(stderr, "sampletable: %s\n", failure.detail().c_str());
-  if (failure.fault() == common::Fault::unrecognised_option)
-    std::fputs("Try 'sampletable --help' for the usage.\n", stderr);
-  std::fflush(stderr);
-  return common::fault_status(failure.fault());
-}
-
 }  // namespace
 
 int run_sampletable(int argc, char** argv) {
-  try {
-    try {
-      const std::string command = argc > 1 ? argv[1] : "";
-      if (command == "-h" || command == "--help" || command == "help") {
-        common::TextWriter& out = common::standard_output();
-        out.text(usage_text);
-        out.flush();
-      } else if (command == "from-gct") {
-        from_gct(argc, argv);
-      } else if (command == "from-tsv") {
-        from_tsv(argc, argv);
-      } else if (command == "names") {
-        names(argc, argv);
-      } else if (command.empty()) {
-        usage_error("a subcommand is missing (from-gct, from-tsv or names)");
-      } else {
-        usage_error("unknown subcommand " + command + " (from-gct, from-tsv or names)");
-      }
-    } catch (const std::bad_alloc&) {
-      common::fail(common::Fault::allocation, "out of memory");
+  const common::Reporting reporting{"sampletable", /*fault_messages=*/false,
+                                    /*usage_error_status=*/2,
+                                    "Try 'sampletable --help' for the usage."};
+  return common::run_guarded(reporting, [&] {
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "-h" || command == "--help") {
+      common::standard_output().text(usage_text);
+    } else if (command == "from-gct") {
+      from_gct(argc, argv);
+    } else if (command == "from-tsv") {
+      from_tsv(argc, argv);
+    } else if (command == "names") {
+      names(argc, argv);
+    } else if (command.empty()) {
+      usage_error("a subcommand is missing (from-gct, from-tsv or names)");
+    } else {
+      usage_error("unknown subcommand " + command + " (from-gct, from-tsv or names)");
     }
-  } catch (const common::Failure& failure) {
-    return report(failure);
-  }
-  return 0;
+  });
 }
 
 }  // namespace sampletable

@@ -29,8 +29,9 @@ void stage_one_all_wide(benchmark::State& state) {
   }
   geneclust::make_normalize(table.by_gene, table.samples, table.genes);
   const auto classes = geneclust::find_class_symbols(table.labels, table.classes);
+  const geneclust::GeneColumns columns(table.by_gene, table.samples);
   for (auto _ : state) {
-    geneclust::GeneRanking ranking = geneclust::rank_genes(table.by_gene, table.genes, classes);
+    geneclust::GeneRanking ranking = geneclust::rank_genes(columns, classes);
     benchmark::DoNotOptimize(ranking.records.data());
   }
   state.counters["genes"] = table.genes;

@@ -32,7 +32,7 @@ Pair make_pair(int samples, int classes) {
 void similarity_bit_packed(benchmark::State& state) {
   const Pair pair = make_pair(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   const auto classes = geneclust::find_class_symbols(pair.labels, static_cast<int>(state.range(1)));
-  std::vector<geneclust::ClassInterval> scratch(static_cast<std::size_t>(classes.classes));
+  std::vector<geneclust::ClassInterval> scratch(static_cast<std::size_t>(classes.class_count));
   std::vector<std::uint64_t> epm_a(classes.epm_words()), epm_b(classes.epm_words());
   geneclust::generate_equivalence_partition(pair.a.data(), classes, scratch, epm_a.data());
   geneclust::generate_equivalence_partition(pair.b.data(), classes, scratch, epm_b.data());

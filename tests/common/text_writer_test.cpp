@@ -93,9 +93,9 @@ TEST(TextWriter, PadsFieldsAsPrintfWidths) {
     out.text("|");
     out.integer(-12345, 3);
     out.text("|");
-    out.fixed(3.14159, 5, 2);
+    out.fixed_width(3.14159, 5, 2);
     out.text("|");
-    out.fixed(-123.456, 5, 2);
+    out.fixed_width(-123.456, 5, 2);
     out.text("|");
     out.integer(-2147483647 - 1);
     out.close();

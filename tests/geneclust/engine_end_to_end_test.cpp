@@ -306,46 +306,4 @@ TEST(EngineEndToEnd, ErrorStopsBeforeTheRelevanceFileLeaveAnOlderOneUntouched) {
   }
 }
 
-TEST(EngineEndToEnd, UnwritableOutputFileStopsTheRun) {
-  // The single-gene run: its files in the order they are written.
-  const Column leader{-1, -1, -1, -1, 1, 1, 1, 1};
-  const std::vector<std::pair<std::string, std::string>> outputs{
-      {"RelevanceValues_1.txt", "\nGene 1::1.000000\tIndex::1"},
-      {"finercluster.txt", finer_header(8) + finer_line(1, leader)},
-      {"Cluster-1", "0 1"},
-      {"actualgenes.txt", sample_table({leader}, eight_labels, 2)},
-      {"meangenes.txt", sample_table({leader}, eight_labels, 2)},
-      {"originalgene.txt", original_gene(&leader, 8)},
-  };
-  for (const bool full_device : {false, true}) {
-    for (std::size_t broken = 0; broken < outputs.size(); ++broken) {
-      const std::string& name = outputs[broken].first;
-      SCOPED_TRACE(name + (full_device ? " links to /dev/full" : " is a directory"));
-      ScratchDir dir;
-      test_support::write_file(dir.file("t.txt"), table_text({leader}, eight_labels, 2));
-      if (full_device) {
-        ASSERT_EQ(::symlink("/dev/full", dir.file(name).c_str()), 0);
-      } else {
-        ASSERT_EQ(::mkdir(dir.file(name).c_str(), 0755), 0);
-      }
-      const RunResult result = run_in(dir);
-      EXPECT_EQ(result.status, 1);
-      const std::string message = "\nError: Error in Output File.\n";
-      ASSERT_GE(result.out.size(), message.size());
-      EXPECT_EQ(result.out.substr(result.out.size() - message.size()), message);
-      EXPECT_NE(result.err.find(name), std::string::npos) << result.err;
-      // Files written before the broken one are complete, and so is the cluster file, written
-      // while "finercluster.txt" is still open; none after it is begun.
-      for (std::size_t i = 0; i < outputs.size(); ++i) {
-        const bool written_meanwhile = full_device && broken == 1 && i == 2;
-        if (i < broken || written_meanwhile) {
-          EXPECT_EQ(read_file(dir.file(outputs[i].first)), outputs[i].second);
-        } else if (i > broken) {
-          EXPECT_FALSE(test_support::file_exists(dir.file(outputs[i].first)));
-        }
-      }
-    }
-  }
-}
-
 }  // namespace

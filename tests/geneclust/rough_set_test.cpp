@@ -52,7 +52,7 @@ Outcome outcome_of(Call call) {
 std::vector<std::uint64_t> build_epm(const std::vector<double>& values,
                                      const SampleClasses& classes) {
   std::vector<std::uint64_t> epm(classes.epm_words(), ~std::uint64_t{0});
-  std::vector<ClassInterval> scratch(static_cast<std::size_t>(classes.classes));
+  std::vector<ClassInterval> scratch(static_cast<std::size_t>(classes.class_count));
   generate_equivalence_partition(values.data(), classes, scratch, epm.data());
   return epm;
 }
@@ -60,8 +60,8 @@ std::vector<std::uint64_t> build_epm(const std::vector<double>& values,
 // The bit EPM as rows of 0/1, padding bits included, so stray padding shows as a mismatch.
 std::vector<std::vector<int>> epm_rows(const std::vector<std::uint64_t>& epm,
                                        const SampleClasses& classes) {
-  std::vector<std::vector<int>> rows(static_cast<std::size_t>(classes.classes));
-  for (int j = 0; j < classes.classes; ++j)
+  std::vector<std::vector<int>> rows(static_cast<std::size_t>(classes.class_count));
+  for (int j = 0; j < classes.class_count; ++j)
     for (int k = 0; k < classes.words_per_row * 64; ++k)
       rows[static_cast<std::size_t>(j)].push_back(
           (epm[static_cast<std::size_t>(j * classes.words_per_row + k / 64)] >> (k % 64)) & 1);

@@ -14,8 +14,6 @@
 
 namespace {
 
-using looeval_test::plain_distance;
-
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float inf = std::numeric_limits<float>::infinity();
 
@@ -73,7 +71,7 @@ TEST(DistanceBlock, MatchesThePlainLoopBitForBit) {
       for (int b = 0; b < count; ++b)
         for (int p = 0; p < n; ++p) {
           const float expected =
-              p < from ? untouched : plain_distance(t.rows[p].data(), t.rows[first + b].data(), m);
+              p < from ? untouched : plain::distance(t.rows[p].data(), t.rows[first + b].data(), m);
           const float got = out[static_cast<std::size_t>(b) * n + p];
           ASSERT_TRUE(same_float(got, expected))
               << "n " << n << ", m " << m << ", from " << from << ", held-out " << first + b
@@ -113,8 +111,7 @@ TEST(LeaveOneOut, MatchesThePlainLoopOnRandomTables) {
     std::copy(t.by_gene.begin(), t.by_gene.end(), table.by_gene.data());
 
     const looeval::ClassSymbols classes = looeval::findclasssymbol(table.labels, c);
-    const int expected =
-        looeval_test::plain_leave_one_out(t.rows, table.labels, classes.class_symbols, m);
+    const int expected = plain::leave_one_out(t.rows, table.labels, classes.class_symbols, m);
     // Blocks of every size around the sample count, with pairs kept and not.
     const looeval::DistanceScheme schemes[] = {{1, false}, {1, true},  {3, true},  {5, false},
                                                {4, true},  {64, true}, {64, false}};

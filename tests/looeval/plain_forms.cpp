@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <utility>
 
-namespace looeval_test {
+namespace plain {
 
-float plain_distance(const float* a, const float* b, int m) {
+float distance(const float* a, const float* b, int m) {
   float sum = 0.0f;
   for (int j = 0; j < m; ++j) {
     float d = a[j] - b[j];
@@ -16,7 +16,7 @@ float plain_distance(const float* a, const float* b, int m) {
   return static_cast<float>(std::sqrt(static_cast<double>(sum)));
 }
 
-void plain_exchange_sort(std::vector<float>& distances, std::vector<int>& labels) {
+void exchange_sort(std::vector<float>& distances, std::vector<int>& labels) {
   const std::size_t n = distances.size();
   for (std::size_t i = 0; i < n; ++i)
     for (std::size_t j = i + 1; j < n; ++j)
@@ -26,11 +26,11 @@ void plain_exchange_sort(std::vector<float>& distances, std::vector<int>& labels
       }
 }
 
-int plain_vote(std::vector<float> distances, std::vector<int> labels,
-               const std::vector<int>& class_symbols, int actual_label) {
+int vote(std::vector<float> distances, std::vector<int> labels,
+         const std::vector<int>& class_symbols, int actual_label) {
   const int n = static_cast<int>(distances.size());
   const int k = static_cast<int>(std::sqrt(static_cast<double>(n)));
-  plain_exchange_sort(distances, labels);
+  exchange_sort(distances, labels);
   std::vector<int> counts(class_symbols.size(), 0);
   for (int i = 0; i < k; ++i)
     for (std::size_t c = 0; c < class_symbols.size(); ++c)
@@ -44,16 +44,16 @@ int plain_vote(std::vector<float> distances, std::vector<int> labels,
   return class_symbols[best] == actual_label ? 1 : 0;
 }
 
-int plain_classprediction(const std::vector<std::vector<float>>& training, const float* test,
-                          const std::vector<int>& class_symbols, const std::vector<int>& labels,
-                          int m, int actual_label) {
+int classprediction(const std::vector<std::vector<float>>& training, const float* test,
+                    const std::vector<int>& class_symbols, const std::vector<int>& labels, int m,
+                    int actual_label) {
   std::vector<float> distances;
-  for (const auto& row : training) distances.push_back(plain_distance(row.data(), test, m));
-  return plain_vote(std::move(distances), labels, class_symbols, actual_label);
+  for (const auto& row : training) distances.push_back(distance(row.data(), test, m));
+  return vote(std::move(distances), labels, class_symbols, actual_label);
 }
 
-int plain_leave_one_out(const std::vector<std::vector<float>>& rows, const std::vector<int>& labels,
-                        const std::vector<int>& class_symbols, int m) {
+int leave_one_out(const std::vector<std::vector<float>>& rows, const std::vector<int>& labels,
+                  const std::vector<int>& class_symbols, int m) {
   int correct = 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     std::vector<std::vector<float>> training;
@@ -63,10 +63,10 @@ int plain_leave_one_out(const std::vector<std::vector<float>>& rows, const std::
       training.push_back(rows[p]);
       training_labels.push_back(labels[p]);
     }
-    correct += plain_classprediction(training, rows[i].data(), class_symbols, training_labels, m,
-                                     labels[i]);
+    correct +=
+        classprediction(training, rows[i].data(), class_symbols, training_labels, m, labels[i]);
   }
   return correct;
 }
 
-}  // namespace looeval_test
+}  // namespace plain

@@ -4,30 +4,30 @@
 
 #include <vector>
 
-namespace looeval_test {
+namespace plain {
 
 // The Euclidean distance of two samples of m features: a float sum in feature order of
 // (a - b) * (a - b), each operation rounded to float, then (float)sqrt((double)sum).
-float plain_distance(const float* a, const float* b, int m);
+float distance(const float* a, const float* b, int m);
 
 // Ascending exchange sort: for each position i and each later position j in order, exchange
 // distances i and j, and labels i and j, when distance i > distance j.
-void plain_exchange_sort(std::vector<float>& distances, std::vector<int>& labels);
+void exchange_sort(std::vector<float>& distances, std::vector<int>& labels);
 
 // The whole vote of one test sample: distances to the n training rows, the exchange sort,
 // the first K = (int)sqrt(n) labels counted at their position in class_symbols, the first
 // maximum wins; 1 when the winner equals actual_label.
-int plain_classprediction(const std::vector<std::vector<float>>& training, const float* test,
-                          const std::vector<int>& class_symbols, const std::vector<int>& labels,
-                          int m, int actual_label);
+int classprediction(const std::vector<std::vector<float>>& training, const float* test,
+                    const std::vector<int>& class_symbols, const std::vector<int>& labels, int m,
+                    int actual_label);
 
 // The same vote from given distances (in training order) instead of training rows.
-int plain_vote(std::vector<float> distances, std::vector<int> labels,
-               const std::vector<int>& class_symbols, int actual_label);
+int vote(std::vector<float> distances, std::vector<int> labels,
+         const std::vector<int>& class_symbols, int actual_label);
 
 // Leave-one-out over a table held sample by sample (rows[i] = the m features of sample i):
 // the number of samples whose vote among all the others, in table order, is right.
-int plain_leave_one_out(const std::vector<std::vector<float>>& rows, const std::vector<int>& labels,
-                        const std::vector<int>& class_symbols, int m);
+int leave_one_out(const std::vector<std::vector<float>>& rows, const std::vector<int>& labels,
+                  const std::vector<int>& class_symbols, int m);
 
-}  // namespace looeval_test
+}  // namespace plain

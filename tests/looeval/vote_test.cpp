@@ -17,8 +17,6 @@ using looeval::classprediction;
 using looeval::NearestPlaces;
 using looeval::neighbour_count;
 using looeval::VoteScratch;
-using looeval_test::plain_exchange_sort;
-using looeval_test::plain_vote;
 
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float inf = std::numeric_limits<float>::infinity();
@@ -32,7 +30,7 @@ std::vector<int> identity(std::size_t n) {
 // The order in which the training samples stand after the exchange sort, by the plain sort.
 std::vector<int> plain_order(std::vector<float> distances) {
   std::vector<int> order = identity(distances.size());
-  plain_exchange_sort(distances, order);
+  plain::exchange_sort(distances, order);
   return order;
 }
 
@@ -168,7 +166,7 @@ TEST(Classprediction, MatchesThePlainVoteOnRandomLists) {
     }
     for (int actual : symbols)
       ASSERT_EQ(classprediction(d, classes, symbols, actual, scratch),
-                plain_vote(d, labels, symbols, actual))
+                plain::vote(d, labels, symbols, actual))
           << "seed " << seed << ", n " << n << ", C " << c;
   }
 }

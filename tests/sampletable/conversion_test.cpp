@@ -124,7 +124,7 @@ TEST(Conversion, SmallCsvMatricesGiveTheTablesWorkedOutByHand) {
   }
 }
 
-TEST(Conversion, UsageErrorsExitOneAndWriteNothing) {
+TEST(Conversion, UsageErrorsExitTwoAndWriteNothing) {
   const struct {
     std::vector<std::string> args;
     const char* message;
@@ -147,7 +147,7 @@ TEST(Conversion, UsageErrorsExitOneAndWriteNothing) {
     SCOPED_TRACE(c.message);
     ScratchDir dir;
     auto run = sampletable(dir, c.args);
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("sampletable --help"), std::string::npos);
     EXPECT_EQ(run.out, "");

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,22 +90,21 @@ RunOptions in_dir(const std::string& cwd) {
   return options;
 }
 
-RunResult run_program(const std::vector<std::string>& argv, const RunOptions& options) {
-  std::string out_name, err_name, in_name;
-  int out_fd = temp_file(out_name);
-  int err_fd = temp_file(err_name);
-  int in_fd = temp_file(in_name);
-  if (!options.input.empty() && ::write(in_fd, options.input.data(), options.input.size()) !=
+RunningProgram::RunningProgram(const std::vector<std::string>& argv, const RunOptions& options) {
+  out_fd_ = temp_file(out_name_);
+  err_fd_ = temp_file(err_name_);
+  in_fd_ = temp_file(in_name_);
+  if (!options.input.empty() && ::write(in_fd_, options.input.data(), options.input.size()) !=
                                     static_cast<ssize_t>(options.input.size()))
     throw std::runtime_error("cannot write standard input");
-  ::lseek(in_fd, 0, SEEK_SET);
+  ::lseek(in_fd_, 0, SEEK_SET);
 
-  pid_t child = fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    ::dup2(in_fd, 0);
-    ::dup2(out_fd, 1);
-    ::dup2(err_fd, 2);
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    ::dup2(in_fd_, 0);
+    ::dup2(out_fd_, 1);
+    ::dup2(err_fd_, 2);
     if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) _exit(126);
     ::unsetenv("TERM");
     for (const auto& [name, value] : options.env) {
@@ -119,20 +119,37 @@ RunResult run_program(const std::vector<std::string>& argv, const RunOptions& op
     ::execvp(args[0], args.data());
     _exit(127);
   }
-  int wait_status = 0;
-  while (::waitpid(child, &wait_status, 0) < 0 && errno == EINTR) {
-  }
-  ::close(out_fd);
-  ::close(err_fd);
-  ::close(in_fd);
+}
+
+RunningProgram::~RunningProgram() {
+  if (pid_ > 0) wait();
+}
+
+void RunningProgram::send(int signal_number) const {
+  if (pid_ > 0) ::kill(pid_, signal_number);
+}
+
+RunResult RunningProgram::wait() {
   RunResult result;
+  if (pid_ <= 0) return result;
+  int wait_status = 0;
+  while (::waitpid(pid_, &wait_status, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+  ::close(out_fd_);
+  ::close(err_fd_);
+  ::close(in_fd_);
   result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-  result.out = read_file(out_name);
-  result.err = read_file(err_name);
-  ::unlink(out_name.c_str());
-  ::unlink(err_name.c_str());
-  ::unlink(in_name.c_str());
+  result.out = read_file(out_name_);
+  result.err = read_file(err_name_);
+  ::unlink(out_name_.c_str());
+  ::unlink(err_name_.c_str());
+  ::unlink(in_name_.c_str());
   return result;
+}
+
+RunResult run_program(const std::vector<std::string>& argv, const RunOptions& options) {
+  return RunningProgram(argv, options).wait();
 }
 
 // Scanned by hand: std::regex trips a false maybe-uninitialized warning in the sanitizer build.

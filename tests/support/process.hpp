@@ -46,6 +46,25 @@ struct RunOptions {
 // Options that only set the working directory.
 RunOptions in_dir(const std::string& cwd);
 
+// A program started and not yet waited for; its standard streams go to temporary files.
+class RunningProgram {
+ public:
+  RunningProgram(const std::vector<std::string>& argv, const RunOptions& options);
+  ~RunningProgram();  // waits for the program if nobody has
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  int pid() const { return pid_; }
+  void send(int signal_number) const;
+  // Waits for the program to end and collects its status and streams (once).
+  RunResult wait();
+
+ private:
+  int pid_ = -1;
+  std::string out_name_, err_name_, in_name_;
+  int out_fd_ = -1, err_fd_ = -1, in_fd_ = -1;
+};
+
 // Runs argv[0] with its arguments and waits for it. TERM is unset unless `env` sets it,
 // so "clear" writes nothing to standard output.
 RunResult run_program(const std::vector<std::string>& argv, const RunOptions& options = {});

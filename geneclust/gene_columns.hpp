@@ -1,0 +1,43 @@
+// The normalised values of every gene over the samples of one selection run.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "common/row_matrix.hpp"
+#include "geneclust/normalize.hpp"
+
+namespace geneclust {
+
+// Either a normalised table held gene by gene, or a raw table restricted to some of its samples
+// and normalised with those samples' own moments as each gene is asked for. Borrows what it
+// is given.
+class GeneColumns {
+ public:
+  // Gene g is row g of `normalised` (`samples` values, already normalised).
+  GeneColumns(const common::RowMatrix<double>& normalised, int samples);
+  // Gene g is row g of `raw` at the samples `rows` (ascending), each normalised with
+  // moments[g]; `moments` has one entry per gene.
+  GeneColumns(const common::RowMatrix<double>& raw, std::span<const int> rows,
+              std::span<const GeneMoments> moments);
+
+  int genes() const { return genes_; }
+  int samples() const { return samples_; }
+
+  // Gene g's `samples()` values: a pointer into the normalised table, or `scratch` (room for
+  // `samples()` values) filled with them.
+  const double* column(int gene, double* scratch) const;
+
+ private:
+  const common::RowMatrix<double>* table_;
+  bool normalised_;  // the table holds normalised values; otherwise rows_ and moments_ apply
+  std::span<const int> rows_;
+  std::span<const GeneMoments> moments_;
+  int genes_;
+  int samples_;
+};
+
+// Scratch of one column.
+using ColumnScratch = std::vector<double>;
+
+}  // namespace geneclust
