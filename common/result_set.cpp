@@ -84,8 +84,9 @@ ResultSet::ResultSet(std::string folder, std::span<const std::string> final_name
     }
     if (!S_ISREG(info.st_mode))
       fail(Fault::output_file,
-           shown(name) + ": is not a regular file (a link, a folder or a device), so no result "
-                         "is written there; remove it or choose another folder");
+           shown(name) +
+               ": is not a regular file (a link, a folder or a device), so no result "
+               "is written there; remove it or choose another folder");
     for (const Identity& input : read)
       if (input.device == info.st_dev && input.inode == info.st_ino)
         fail(Fault::output_file, shown(name) + ": is the input " + input.path +

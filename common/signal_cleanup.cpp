@@ -52,12 +52,12 @@ void change_registry(Change change) {
     installed = true;
     registry().reserve(64);
     for (int s : stop_signals) {
-      struct sigaction action{};
+      struct sigaction action {};
       action.sa_handler = on_stop_signal;
       sigfillset(&action.sa_mask);
       // A signal ignored by whoever started the process stays ignored (nohup, a shell's
       // background job).
-      struct sigaction previous{};
+      struct sigaction previous {};
       ::sigaction(s, nullptr, &previous);
       if (previous.sa_handler != SIG_IGN) ::sigaction(s, &action, nullptr);
     }

@@ -73,7 +73,8 @@ std::vector<GeneCluster> grow_clusters(const GeneColumns& columns, const SampleC
       if (!(similarity > threshold)) continue;
 
       const double* values = columns.column(candidate.feature - 1, candidate_scratch.data());
-      const Trial trial = best_trial(sum.data(), values, cluster.member_count() + 1, classes, scratch);
+      const Trial trial =
+          best_trial(sum.data(), values, cluster.member_count() + 1, classes, scratch);
       if (!(trial.degree > cluster_degree)) continue;
 
       candidate.rank = -1;

@@ -7,7 +7,8 @@
 namespace geneclust {
 
 Selection select_genes(const GeneColumns& columns, std::span<const int> labels, int classes,
-                       double threshold) {
+                       double threshold, common::ThreadPool* pool) {
+  (void)pool;  // not yet spread
   const SampleClasses sample_classes = find_class_symbols(labels, classes);
   GeneRanking ranking = rank_genes(columns, sample_classes);
   Selection selection;
@@ -15,8 +16,8 @@ Selection select_genes(const GeneColumns& columns, std::span<const int> labels, 
   selection.ranking.reserve(ranking.records.size());
   for (const gene_record& record : ranking.records)
     selection.ranking.push_back({record.feature, record.relevance});
-  selection.clusters = grow_clusters(columns, sample_classes, ranking.records,
-                                     ranking.all_finite, threshold, selection.means);
+  selection.clusters = grow_clusters(columns, sample_classes, ranking.records, ranking.all_finite,
+                                     threshold, selection.means);
   return selection;
 }
 

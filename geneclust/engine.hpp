@@ -3,6 +3,7 @@
 
 #include <span>
 
+#include "common/thread_pool.hpp"
 #include "geneclust/gene_columns.hpp"
 #include "geneclust/selection.hpp"
 
@@ -11,8 +12,9 @@ namespace geneclust {
 // Runs the method on the normalised genes of `columns` and the labels of the same samples
 // (borrowed). Prints and writes nothing. Fails with Fault::program when the labels do not hold
 // exactly `classes` distinct values, and with Fault::rhepm when a sample lies in no class
-// interval.
+// interval. The work may be spread over `pool` (none: the calling thread alone); the result is
+// the same for every thread count.
 Selection select_genes(const GeneColumns& columns, std::span<const int> labels, int classes,
-                       double threshold);
+                       double threshold, common::ThreadPool* pool = nullptr);
 
 }  // namespace geneclust

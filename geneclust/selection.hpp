@@ -34,15 +34,16 @@ struct GeneCluster {
 };
 
 struct Selection {
-  int samples = 0;                   // N of the run
-  std::vector<RankedGene> ranking;   // by decreasing relevance, ties by increasing feature
+  int samples = 0;                    // N of the run
+  std::vector<RankedGene> ranking;    // by decreasing relevance, ties by increasing feature
   std::vector<GeneCluster> clusters;  // cluster n is clusters[n - 1]
   // The clusters' mean genes: cluster n's N values at means[(n - 1) * samples].
   std::vector<double> means;
 
   int cluster_count() const { return static_cast<int>(clusters.size()); }
   const double* mean_gene(int cluster_index) const {
-    return means.data() + static_cast<std::size_t>(cluster_index) * static_cast<std::size_t>(samples);
+    return means.data() +
+           static_cast<std::size_t>(cluster_index) * static_cast<std::size_t>(samples);
   }
 };
 

@@ -97,12 +97,18 @@ TEST(ResultSet, ARefusedResultNameStopsTheRunBeforeAnyWork) {
     const char* name;
     const char* kind;
   } cases[] = {
-      {"RelevanceValues_1.txt", "link to a file"}, {"finercluster.txt", "link to a file"},
-      {"Cluster-1", "link to a file"},             {"Cluster-4", "link to a file"},
-      {"Cluster-50", "link to a file"},            {"actualgenes.txt", "link to a file"},
-      {"meangenes.txt", "link to a file"},         {"originalgene.txt", "link to a file"},
-      {"actualgenes.txt", "dangling link"},        {"meangenes.txt", "link to /dev/full"},
-      {"finercluster.txt", "folder"},              {"Cluster-2", "named pipe"},
+      {"RelevanceValues_1.txt", "link to a file"},
+      {"finercluster.txt", "link to a file"},
+      {"Cluster-1", "link to a file"},
+      {"Cluster-4", "link to a file"},
+      {"Cluster-50", "link to a file"},
+      {"actualgenes.txt", "link to a file"},
+      {"meangenes.txt", "link to a file"},
+      {"originalgene.txt", "link to a file"},
+      {"actualgenes.txt", "dangling link"},
+      {"meangenes.txt", "link to /dev/full"},
+      {"finercluster.txt", "folder"},
+      {"Cluster-2", "named pipe"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " is a " + c.kind);
@@ -200,7 +206,8 @@ TEST(ResultSet, ASecondRunInTheSameFolderStopsAtOnce) {
   const RunResult second = geneclust_in(dir, "small.table");
   EXPECT_EQ(second.status, 1);
   EXPECT_EQ(second.out, "\tFile stem <small.table>\n" + output_error);
-  EXPECT_EQ(second.err, "geneclust: the current folder: another run is writing its results there\n");
+  EXPECT_EQ(second.err,
+            "geneclust: the current folder: another run is writing its results there\n");
 
   const RunResult done = first.wait();
   EXPECT_EQ(done.status, 0) << done.err;
@@ -255,7 +262,7 @@ TEST(ResultSet, AStoppedRunLeavesTheEarlierSetOrTheNewOne) {
   ASSERT_EQ(geneclust_in(timing, "long.table").status, 0);
   const auto whole = std::chrono::steady_clock::now() - start;
 
-  const int stops[] = {SIGTERM, SIGINT, SIGHUP, SIGKILL, SIGTERM,
+  const int stops[] = {SIGTERM, SIGINT, SIGHUP,  SIGKILL, SIGTERM,
                        SIGKILL, SIGINT, SIGKILL, SIGTERM, SIGKILL};
   for (int point = 0; point < 10; ++point) {
     const int stop = stops[point];
@@ -281,10 +288,9 @@ TEST(ResultSet, AFullDiskLeavesTheEarlierSet) {
   for (const auto& [name, text] : earlier) write_file(dir.file(name), text);
   write_file(dir.file("long.table"), long_table());
   // A file size limit of one block: the first large result file is cut short.
-  const RunResult run =
-      test_support::run_program({"/bin/sh", "-c", "ulimit -f 1 && exec \"$0\" -f long.table",
-                                 GENECLUST_PATH},
-                                test_support::in_dir(dir.path()));
+  const RunResult run = test_support::run_program(
+      {"/bin/sh", "-c", "ulimit -f 1 && exec \"$0\" -f long.table", GENECLUST_PATH},
+      test_support::in_dir(dir.path()));
   EXPECT_EQ(run.status, 128 + SIGXFSZ) << run.err;
   EXPECT_EQ(results_in(dir.path()), earlier);
 }
