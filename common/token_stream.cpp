@@ -1,9 +1,5 @@
 #include "common/token_stream.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <bit>
 #include <cerrno>
@@ -54,20 +50,11 @@ std::size_t token_end(const char* text, std::size_t pos, std::size_t end) {
 
 }  // namespace
 
-TokenStream::TokenStream(const std::string& path) : path_(path), buffer_(new char[chunk]) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) fail(Fault::input_file, path + ": " + std::strerror(errno));
-  struct stat info;
-  if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) file_size_ = info.st_size;
-}
-
-TokenStream::~TokenStream() {
-  if (fd_ >= 0) ::close(fd_);
-}
+TokenStream::TokenStream(const std::string& path) : source_(path), buffer_(new char[chunk]) {}
 
 long long TokenStream::remaining_bytes() const {
-  if (file_size_ < 0) return -1;
-  return file_size_ - consumed_ + static_cast<long long>(end_ - begin_);
+  if (source_.size() < 0) return -1;
+  return source_.size() - consumed_ + static_cast<long long>(end_ - begin_);
 }
 
 // Moves bytes [keep_from, end_) to the front, reads more behind them, and returns how many
@@ -78,17 +65,11 @@ std::size_t TokenStream::refill(std::size_t keep_from) {
   begin_ = 0;
   end_ = kept;
   if (at_end_) return 0;
-  for (;;) {
-    ssize_t n = ::read(fd_, buffer_.get() + end_, chunk - end_);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail(Fault::input_file, path_ + ": " + std::strerror(errno));
-    }
-    if (n == 0) at_end_ = true;
-    end_ += static_cast<std::size_t>(n);
-    consumed_ += n;
-    return static_cast<std::size_t>(n);
-  }
+  const std::size_t n = source_.read(buffer_.get() + end_, chunk - end_);
+  if (n == 0) at_end_ = true;
+  end_ += n;
+  consumed_ += static_cast<long long>(n);
+  return n;
 }
 
 bool TokenStream::next(std::string_view& token) {

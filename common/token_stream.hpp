@@ -7,13 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "common/byte_source.hpp"
+
 namespace common {
 
 class TokenStream {
  public:
-  // Opens `path` for reading; fails with Fault::input_file when it cannot.
+  // Opens `path` for reading ("-": standard input; gzip-compressed input is read through);
+  // fails with Fault::input_file when it cannot.
   explicit TokenStream(const std::string& path);
-  ~TokenStream();
   TokenStream(const TokenStream&) = delete;
   TokenStream& operator=(const TokenStream&) = delete;
 
@@ -26,15 +28,13 @@ class TokenStream {
 
   // Bytes of a regular file not yet consumed, or -1 when the size is unknown (a pipe).
   long long remaining_bytes() const;
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return source_.name(); }
 
  private:
   std::size_t refill(std::size_t keep_from);
 
   static constexpr std::size_t chunk = 1 << 20;
-  std::string path_;
-  int fd_ = -1;
-  long long file_size_ = -1;
+  ByteSource source_;
   long long consumed_ = 0;  // bytes read from the descriptor so far
   std::unique_ptr<char[]> buffer_;
   std::size_t begin_ = 0;
