@@ -1,96 +1,187 @@
 #include "geneclust/cluster_walk.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+
+#include "geneclust/parallel_chunks.hpp"
+#include "geneclust/similar_free_genes.hpp"
+#include "geneclust/trial.hpp"
 
 namespace geneclust {
 
-TrialScratch::TrialScratch(const SampleClasses& classes)
-    : plus_mean(static_cast<std::size_t>(classes.samples)),
-      minus_mean(static_cast<std::size_t>(classes.samples)),
-      intervals(static_cast<std::size_t>(classes.class_count)) {}
-
 namespace {
 
-// The degree of a trial mean: -1 when its values are all equal, else the dependency degree
-// of its EPM.
-double trial_degree(const double* trial, const SampleClasses& classes,
-                    std::span<ClassInterval> intervals) {
-  const ValueRange range = class_intervals(trial, classes, intervals);
-  if (range.least == range.greatest) return -1.0;
-  return interval_dependency_degree(trial, classes, intervals);
-}
+// A candidate's trial, or the failure that stopped it.
+struct Outcome {
+  Trial trial{};
+  std::exception_ptr failure;
+};
 
-}  // namespace
+// Per-thread scratch of the trials.
+struct TrialWorker {
+  TrialScratch trial;
+  ColumnScratch column;
+  explicit TrialWorker(const SampleClasses& classes)
+      : trial(classes), column(static_cast<std::size_t>(classes.samples)) {}
+};
 
-Trial best_trial(const double* sum, const double* candidate, int members,
-                 const SampleClasses& classes, TrialScratch& scratch) {
-  const auto samples = static_cast<std::size_t>(classes.samples);
-  const double count = members;
-  double* plus_mean = scratch.plus_mean.data();
-  double* minus_mean = scratch.minus_mean.data();
-  for (std::size_t s = 0; s < samples; ++s) plus_mean[s] = (candidate[s] + sum[s]) / count;
-  const double plus_degree = trial_degree(plus_mean, classes, scratch.intervals);
-  for (std::size_t s = 0; s < samples; ++s) minus_mean[s] = (sum[s] - candidate[s]) / count;
-  const double minus_degree = trial_degree(minus_mean, classes, scratch.intervals);
-  if (plus_degree > minus_degree) return {plus_degree, 1};
-  // Equal degrees join with the plus sign.
-  return {minus_degree, minus_degree == plus_degree ? 1 : -1};
-}
+// The candidates of a cluster are tested a batch at a time against the current sum, in
+// parallel, and the first decision in walk order (an acceptance, or a failure) is taken; the
+// candidates after it are tested again against the new sum. Acceptances are rare, so little
+// speculation is lost, and once a decision is known no candidate after it is begun. Each
+// batch costs a start of the threads, so batches grow while no decision comes.
+constexpr int candidates_per_task = 2;
+constexpr int first_batch_tasks_per_thread = 8;
+constexpr int last_batch_tasks_per_thread = 128;
 
-std::vector<GeneCluster> grow_clusters(const GeneColumns& columns, const SampleClasses& classes,
-                                       std::span<gene_record> records, bool all_finite,
-                                       double threshold, std::vector<double>& means) {
-  const auto samples = static_cast<std::size_t>(classes.samples);
-  const int genes = static_cast<int>(records.size());
-  TrialScratch scratch(classes);
-  ColumnScratch leader_scratch(samples);
-  ColumnScratch candidate_scratch(samples);
-  std::vector<double> sum(samples);
-  std::vector<GeneCluster> clusters;
-  means.clear();
+class ClusterGrower {
+ public:
+  ClusterGrower(const GeneColumns& columns, const SampleClasses& classes,
+                std::span<gene_record> records, bool all_finite, double threshold,
+                common::ThreadPool* pool)
+      : columns_(columns),
+        classes_(classes),
+        records_(records),
+        all_finite_(all_finite),
+        threshold_(threshold),
+        pool_(pool && pool->size() > 1 ? pool : nullptr),
+        threads_(thread_count(pool_)),
+        workers_(static_cast<std::size_t>(threads_), TrialWorker(classes)),
+        sum_(static_cast<std::size_t>(classes.samples)),
+        column_scratch_(static_cast<std::size_t>(classes.samples)) {}
 
-  for (int p = 0; p < genes && static_cast<int>(clusters.size()) < max_clusters; ++p) {
-    gene_record& leader = records[static_cast<std::size_t>(p)];
-    if (leader.rank == -1 || leader.relevance == 0.0) continue;
-
+  // Grows cluster `number` led by the gene at `leader_position`; appends its mean to `means`.
+  GeneCluster grow(int leader_position, int number, std::vector<double>& means) {
+    gene_record& leader = records_[static_cast<std::size_t>(leader_position)];
     GeneCluster cluster;
     cluster.leader = leader.feature;
     cluster.leader_relevance = leader.relevance;
-    leader.rank = static_cast<int>(clusters.size()) + 1;
-    const double* leader_values = columns.column(leader.feature - 1, leader_scratch.data());
-    std::copy_n(leader_values, samples, sum.begin());
+    leader.rank = number;
+    const double* leader_values = columns_.column(leader.feature - 1, column_scratch_.data());
+    std::copy_n(leader_values, sum_.size(), sum_.begin());
     double cluster_degree = leader.relevance;
 
-    for (int q = p + 1; q < genes; ++q) {
+    SimilarFreeGenes candidates(records_, leader_position, classes_, threshold_, pool_);
+    const int first_batch = first_batch_tasks_per_thread * threads_ * candidates_per_task;
+    const int last_batch = last_batch_tasks_per_thread * threads_ * candidates_per_task;
+    int batch = first_batch;
+    for (;;) {
       // No degree exceeds 1.0, so a cluster at 1.0 rejects every later candidate; with finite
       // values no trial can stop the run either, so the rest of the walk changes nothing.
-      if (cluster_degree >= 1.0 && all_finite) break;
-      gene_record& candidate = records[static_cast<std::size_t>(q)];
-      // A taken gene cannot join, so its similarity would change nothing.
-      if (candidate.rank == -1) continue;
-      const double similarity = calculate_similarity(leader.epm, candidate.epm, classes,
-                                                     leader.relevance, candidate.relevance);
-      if (!(similarity > threshold)) continue;
-
-      const double* values = columns.column(candidate.feature - 1, candidate_scratch.data());
-      const Trial trial =
-          best_trial(sum.data(), values, cluster.member_count() + 1, classes, scratch);
-      if (!(trial.degree > cluster_degree)) continue;
-
-      candidate.rank = -1;
-      if (trial.sign > 0) {
-        for (std::size_t s = 0; s < samples; ++s) sum[s] = sum[s] + values[s];
-      } else {
-        for (std::size_t s = 0; s < samples; ++s) sum[s] = sum[s] - values[s];
+      if (cluster_degree >= 1.0 && all_finite_) break;
+      const std::span<const int> next = candidates.next(batch);
+      if (next.empty()) break;
+      const int decided = test(next, cluster.member_count() + 1, cluster_degree);
+      if (decided == static_cast<int>(next.size())) {
+        candidates.pass(decided);
+        batch = std::min(2 * batch, last_batch);
+        continue;
       }
-      cluster.members.push_back({candidate.feature, trial.sign, trial.degree});
-      cluster_degree = trial.degree;
+      const Outcome& outcome = outcomes_[static_cast<std::size_t>(decided)];
+      if (outcome.failure) std::rethrow_exception(outcome.failure);
+      accept(records_[static_cast<std::size_t>(next[static_cast<std::size_t>(decided)])],
+             outcome.trial, cluster);
+      cluster_degree = outcome.trial.degree;
+      candidates.pass(decided + 1);
+      batch = first_batch;
     }
 
     const int member_count = cluster.member_count();
     leader.similarity = member_count;
-    for (std::size_t s = 0; s < samples; ++s) means.push_back(sum[s] / member_count);
-    clusters.push_back(std::move(cluster));
+    for (const double s : sum_) means.push_back(s / member_count);
+    return cluster;
+  }
+
+ private:
+  // Tests the candidates at `positions` in order until the first one that joins (its degree
+  // is above `cluster_degree`) or fails, and returns its index (positions.size() for none);
+  // outcomes_ holds the outcome of every candidate up to it.
+  int test(std::span<const int> positions, int members, double cluster_degree) {
+    const int count = static_cast<int>(positions.size());
+    outcomes_.resize(positions.size());
+    // Decides candidate i; true when it joins or fails.
+    const auto decide = [&](int i, TrialWorker& scratch, const double* upcoming) {
+      Outcome& outcome = outcomes_[static_cast<std::size_t>(i)];
+      outcome.failure = nullptr;
+      try {
+        const gene_record& candidate = records_[static_cast<std::size_t>(positions[i])];
+        const double* values = columns_.column(candidate.feature - 1, scratch.column.data());
+        outcome.trial = best_trial(sum_.data(), values, members, classes_, scratch.trial, upcoming);
+        return outcome.trial.degree > cluster_degree;
+      } catch (...) {
+        outcome.failure = std::current_exception();
+        return true;
+      }
+    };
+    const auto upcoming = [&](int i) {
+      return i < count ? columns_.stored_column(
+                             records_[static_cast<std::size_t>(positions[i])].feature - 1)
+                       : nullptr;
+    };
+    if (!pool_) {
+      for (int i = 0; i < count; ++i)
+        if (decide(i, workers_[0], upcoming(i + 1))) return i;
+      return count;
+    }
+    // The first decision known so far; a task after it has nothing left to decide. It only
+    // falls, so every candidate before its final value has been tested.
+    std::atomic<int> first_decided{count};
+    const int tasks = (count + candidates_per_task - 1) / candidates_per_task;
+    pool_->run(tasks, [&](int task, int worker) {
+      const int begin = task * candidates_per_task;
+      const int end = std::min(count, begin + candidates_per_task);
+      TrialWorker& scratch = workers_[static_cast<std::size_t>(worker)];
+      for (int i = begin; i < end; ++i) {
+        if (i > first_decided.load(std::memory_order_relaxed)) return;
+        if (!decide(i, scratch, i + 1 < end ? upcoming(i + 1) : nullptr)) continue;
+        int known = first_decided.load(std::memory_order_relaxed);
+        while (i < known && !first_decided.compare_exchange_weak(known, i)) {
+        }
+        return;
+      }
+    });
+    return first_decided.load();
+  }
+
+  void accept(gene_record& candidate, Trial trial, GeneCluster& cluster) {
+    candidate.rank = -1;
+    const double* values = columns_.column(candidate.feature - 1, column_scratch_.data());
+    if (trial.sign > 0) {
+      for (std::size_t s = 0; s < sum_.size(); ++s) sum_[s] = sum_[s] + values[s];
+    } else {
+      for (std::size_t s = 0; s < sum_.size(); ++s) sum_[s] = sum_[s] - values[s];
+    }
+    cluster.members.push_back({candidate.feature, trial.sign, trial.degree});
+  }
+
+  const GeneColumns& columns_;
+  const SampleClasses& classes_;
+  std::span<gene_record> records_;
+  bool all_finite_;
+  double threshold_;
+  common::ThreadPool* pool_;  // null for one thread
+  int threads_;
+  std::vector<TrialWorker> workers_;
+  std::vector<double> sum_;
+  ColumnScratch column_scratch_;
+  std::vector<Outcome> outcomes_;
+};
+
+}  // namespace
+
+std::vector<GeneCluster> grow_clusters(const GeneColumns& columns, const SampleClasses& classes,
+                                       std::span<gene_record> records, bool all_finite,
+                                       double threshold, std::vector<double>& means,
+                                       common::ThreadPool* pool) {
+  ClusterGrower grower(columns, classes, records, all_finite, threshold, pool);
+  std::vector<GeneCluster> clusters;
+  means.clear();
+  const int genes = static_cast<int>(records.size());
+  for (int p = 0; p < genes && static_cast<int>(clusters.size()) < max_clusters; ++p) {
+    const gene_record& leader = records[static_cast<std::size_t>(p)];
+    if (leader.rank == -1 || leader.relevance == 0.0) continue;
+    clusters.push_back(grower.grow(p, static_cast<int>(clusters.size()) + 1, means));
   }
   return clusters;
 }

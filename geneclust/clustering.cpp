@@ -9,11 +9,11 @@ namespace geneclust {
 void supervised_gene_clustering(const common::RowMatrix<double>& by_gene,
                                 std::span<const int> labels, int samples, int genes, int classes,
                                 double threshold, common::ResultSet& results,
-                                common::TextWriter& console) {
+                                common::TextWriter& console, common::ThreadPool* pool) {
   (void)genes;  // the table's rows
   labels = labels.first(static_cast<std::size_t>(samples));
   const GeneColumns columns(by_gene, samples);
-  const Selection selection = select_genes(columns, labels, classes, threshold);
+  const Selection selection = select_genes(columns, labels, classes, threshold, pool);
   print_trace(selection, console);
   print_summary(selection, console);
   write_result_files(results, selection, columns, labels, classes);

@@ -8,16 +8,15 @@ namespace geneclust {
 
 Selection select_genes(const GeneColumns& columns, std::span<const int> labels, int classes,
                        double threshold, common::ThreadPool* pool) {
-  (void)pool;  // not yet spread
   const SampleClasses sample_classes = find_class_symbols(labels, classes);
-  GeneRanking ranking = rank_genes(columns, sample_classes);
+  GeneRanking ranking = rank_genes(columns, sample_classes, pool);
   Selection selection;
   selection.samples = columns.samples();
   selection.ranking.reserve(ranking.records.size());
   for (const gene_record& record : ranking.records)
     selection.ranking.push_back({record.feature, record.relevance});
   selection.clusters = grow_clusters(columns, sample_classes, ranking.records, ranking.all_finite,
-                                     threshold, selection.means);
+                                     threshold, selection.means, pool);
   return selection;
 }
 

@@ -27,6 +27,8 @@ class GeneColumns {
   // Gene g's `samples()` values: a pointer into the normalised table, or `scratch` (room for
   // `samples()` values) filled with them.
   const double* column(int gene, double* scratch) const;
+  // Gene g's values where the table holds them as they are (a normalised table), else null.
+  const double* stored_column(int gene) const { return normalised_ ? (*table_)[gene] : nullptr; }
 
  private:
   const common::RowMatrix<double>* table_;

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "common/row_matrix.hpp"
+#include "common/thread_pool.hpp"
 
 namespace geneclust {
 
@@ -30,7 +31,9 @@ inline double normalised_value(double value, GeneMoments moments) {
 void require_finite_moments(const double* values, int samples, GeneMoments moments, int gene);
 
 // Normalises each of the `genes` rows of `by_gene` (each `samples` values) in place with its
-// own moments, after checking them with require_finite_moments.
-void make_normalize(common::RowMatrix<double>& by_gene, int samples, int genes);
+// own moments, after checking them with require_finite_moments; on a failure, the gene named is
+// the first failing one. The genes are spread over `pool` (none: the calling thread alone).
+void make_normalize(common::RowMatrix<double>& by_gene, int samples, int genes,
+                    common::ThreadPool* pool = nullptr);
 
 }  // namespace geneclust

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/failure.hpp"
+#include "geneclust/parallel_chunks.hpp"
 
 namespace geneclust {
 
@@ -24,31 +25,42 @@ std::unique_ptr<std::uint64_t[]> obtain_epm_store(int genes, std::size_t epm_wor
 
 }  // namespace
 
-GeneRanking rank_genes(const GeneColumns& columns, const SampleClasses& classes) {
+GeneRanking rank_genes(const GeneColumns& columns, const SampleClasses& classes,
+                       common::ThreadPool* pool) {
   const int genes = columns.genes();
   const std::size_t words = classes.epm_words();
   GeneRanking ranking;
   ranking.epm_store = obtain_epm_store(genes, words);
   ranking.records.resize(static_cast<std::size_t>(genes));
-  std::vector<ClassInterval> intervals(static_cast<std::size_t>(classes.class_count));
-  ColumnScratch scratch(static_cast<std::size_t>(columns.samples()));
-  for (int g = 0; g < genes; ++g) {
-    std::uint64_t* epm = ranking.epm_store.get() + static_cast<std::size_t>(g) * words;
-    const double* values = columns.column(g, scratch.data());
-    const ValueRange range = generate_equivalence_partition(values, classes, intervals, epm);
-    gene_record& record = ranking.records[static_cast<std::size_t>(g)];
-    record.feature = g + 1;
-    record.epm = epm;
-    try {
-      record.relevance = dependency_degree(epm, classes);
-    } catch (const common::Failure& failure) {
-      common::fail(failure.fault(), "gene " + std::to_string(g + 1) + ": " + failure.detail());
+  const auto threads = static_cast<std::size_t>(thread_count(pool));
+  std::vector<std::vector<ClassInterval>> intervals(
+      threads, std::vector<ClassInterval>(static_cast<std::size_t>(classes.class_count)));
+  std::vector<ColumnScratch> scratch(threads,
+                                     ColumnScratch(static_cast<std::size_t>(columns.samples())));
+  std::vector<char> finite(static_cast<std::size_t>(genes));
+  // Each chunk stops at its first failing gene, so the failure reported is that of the first
+  // failing gene in column order.
+  for_chunks(pool, genes, 64, [&](int from, int to, int worker) {
+    for (int g = from; g < to; ++g) {
+      std::uint64_t* epm = ranking.epm_store.get() + static_cast<std::size_t>(g) * words;
+      const double* values = columns.column(g, scratch[static_cast<std::size_t>(worker)].data());
+      const ValueRange range = generate_equivalence_partition(
+          values, classes, intervals[static_cast<std::size_t>(worker)], epm);
+      gene_record& record = ranking.records[static_cast<std::size_t>(g)];
+      record.feature = g + 1;
+      record.epm = epm;
+      try {
+        record.relevance = dependency_degree(epm, classes);
+      } catch (const common::Failure& failure) {
+        common::fail(failure.fault(), "gene " + std::to_string(g + 1) + ": " + failure.detail());
+      }
+      // A NaN lies in no interval and has stopped the run above, so the gene's values are all
+      // finite exactly when the two ends of their range are.
+      finite[static_cast<std::size_t>(g)] =
+          std::isfinite(range.least) && std::isfinite(range.greatest);
     }
-    // A NaN lies in no interval and has stopped the run above, so the gene's values are all
-    // finite exactly when the two ends of their range are.
-    ranking.all_finite =
-        ranking.all_finite && std::isfinite(range.least) && std::isfinite(range.greatest);
-  }
+  });
+  ranking.all_finite = std::all_of(finite.begin(), finite.end(), [](char f) { return f != 0; });
   std::stable_sort(
       ranking.records.begin(), ranking.records.end(),
       [](const gene_record& a, const gene_record& b) { return a.relevance > b.relevance; });

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/thread_pool.hpp"
 #include "geneclust/gene_columns.hpp"
 #include "geneclust/rough_set.hpp"
 
@@ -29,7 +30,9 @@ struct GeneRanking {
 
 // Builds the EPM of every gene of `columns` and its relevance, then orders the records by
 // decreasing relevance, ties by increasing column. Fails with Fault::rhepm, naming the first
-// gene in column order, when a sample lies in no interval.
-GeneRanking rank_genes(const GeneColumns& columns, const SampleClasses& classes);
+// gene in column order, when a sample lies in no interval. The genes are spread over `pool`
+// (none: the calling thread alone); the result is the same for every thread count.
+GeneRanking rank_genes(const GeneColumns& columns, const SampleClasses& classes,
+                       common::ThreadPool* pool = nullptr);
 
 }  // namespace geneclust

@@ -152,11 +152,11 @@ int ambiguous_samples(const SampleClasses& classes, RowWord row_word) {
   return ambiguous;
 }
 
+}  // namespace
+
 double degree_from_ambiguous(int ambiguous, int samples) {
   return 1.0 - static_cast<double>(ambiguous) / static_cast<double>(samples);
 }
-
-}  // namespace
 
 double dependency_degree(const std::uint64_t* epm, const SampleClasses& classes) {
   const int ambiguous = ambiguous_samples(classes, [epm](std::size_t i) { return epm[i]; });
@@ -248,6 +248,14 @@ double ambiguous_by_counts(const double* values, int n, std::span<const ClassInt
 
 }  // namespace
 
+int samples_in_two_or_more(const double* values, int count,
+                           std::span<const ClassInterval> intervals) {
+  const double ambiguous = static_cast<int>(intervals.size()) <= overlap_class_limit
+                               ? ambiguous_by_overlaps(values, count, intervals)
+                               : ambiguous_by_counts(values, count, intervals);
+  return static_cast<int>(ambiguous);
+}
+
 double interval_dependency_degree(const double* values, const SampleClasses& classes,
                                   std::span<const ClassInterval> intervals) {
   const int n = classes.samples;
@@ -257,10 +265,7 @@ double interval_dependency_degree(const double* values, const SampleClasses& cla
   if (nan_sample >= 0)
     common::fail(common::Fault::rhepm,
                  "sample " + std::to_string(nan_sample + 1) + " lies in no class interval");
-  const double ambiguous = classes.class_count <= overlap_class_limit
-                               ? ambiguous_by_overlaps(values, n, intervals)
-                               : ambiguous_by_counts(values, n, intervals);
-  return degree_from_ambiguous(static_cast<int>(ambiguous), n);
+  return degree_from_ambiguous(samples_in_two_or_more(values, n, intervals), n);
 }
 
 }  // namespace geneclust

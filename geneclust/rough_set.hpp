@@ -86,4 +86,12 @@ double calculate_similarity(const std::uint64_t* epm_a, const std::uint64_t* epm
 double interval_dependency_degree(const double* values, const SampleClasses& classes,
                                   std::span<const ClassInterval> intervals);
 
+// 1.0 - ambiguous / samples: the degree of an EPM with `ambiguous` of its `samples` samples
+// set in two or more rows.
+double degree_from_ambiguous(int ambiguous, int samples);
+
+// How many of values[0 .. count - 1] (none NaN) lie in two or more of `intervals`.
+int samples_in_two_or_more(const double* values, int count,
+                           std::span<const ClassInterval> intervals);
+
 }  // namespace geneclust

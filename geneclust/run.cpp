@@ -4,6 +4,7 @@
 #include "common/result_set.hpp"
 #include "common/run_guarded.hpp"
 #include "common/sample_table.hpp"
+#include "common/thread_pool.hpp"
 #include "geneclust/clustering.hpp"
 #include "geneclust/normalize.hpp"
 #include "geneclust/options.hpp"
@@ -24,10 +25,11 @@ int run_geneclust(int argc, char** argv) {
     common::ResultSet results(options.output_folder, result_file_names(), input);
     auto table = common::read_sample_table<double>(*options.input_path, /*refuse_empty=*/true);
 
+    common::ThreadPool pool(common::default_thread_count());
     const Stamp start = take_stamp();
-    make_normalize(table.by_gene, table.samples, table.genes);
+    make_normalize(table.by_gene, table.samples, table.genes, &pool);
     supervised_gene_clustering(table.by_gene, table.labels, table.samples, table.genes,
-                               table.classes, options.threshold, results, console);
+                               table.classes, options.threshold, results, console, &pool);
     const Stamp stop = take_stamp();
 
     console.text("\nTOTAL TIME REQUIRED=");

@@ -1,0 +1,60 @@
+#include "geneclust/similar_free_genes.hpp"
+
+#include <algorithm>
+
+#include "geneclust/parallel_chunks.hpp"
+
+namespace geneclust {
+
+namespace {
+
+// Positions judged together: enough to spread over the threads, few enough that a cluster
+// that stops at once (a leader of degree 1.0) wastes little.
+constexpr int block_positions = 4096;
+constexpr int least_chunk = 256;
+
+}  // namespace
+
+SimilarFreeGenes::SimilarFreeGenes(std::span<const gene_record> records, int leader,
+                                   const SampleClasses& classes, double threshold,
+                                   common::ThreadPool* pool)
+    : records_(records),
+      leader_(records[static_cast<std::size_t>(leader)]),
+      classes_(classes),
+      threshold_(threshold),
+      pool_(pool),
+      judged_to_(leader + 1) {}
+
+std::span<const int> SimilarFreeGenes::next(int wanted) {
+  const auto genes = static_cast<int>(records_.size());
+  while (found_.size() - first_ < static_cast<std::size_t>(wanted) && judged_to_ < genes)
+    judge_block();
+  const std::size_t count = std::min(found_.size() - first_, static_cast<std::size_t>(wanted));
+  return {found_.data() + first_, count};
+}
+
+void SimilarFreeGenes::judge_block() {
+  const int begin = judged_to_;
+  const int end = std::min(static_cast<int>(records_.size()), begin + block_positions);
+  similar_.assign(static_cast<std::size_t>(end - begin), 0);
+  // A taken gene cannot join, so its similarity would change nothing. No similarity can fail:
+  // each gene's EPM holds every sample in its own class's row (the ranking stopped on any NaN),
+  // and so then does every resultant.
+  for_chunks(pool_, end - begin, least_chunk, [&](int from, int to, int) {
+    for (int i = from; i < to; ++i) {
+      const gene_record& candidate = records_[static_cast<std::size_t>(begin + i)];
+      similar_[static_cast<std::size_t>(i)] =
+          candidate.rank != -1 &&
+          calculate_similarity(leader_.epm, candidate.epm, classes_, leader_.relevance,
+                               candidate.relevance) > threshold_;
+    }
+  });
+  // Passed candidates are dropped so the list stays short.
+  found_.erase(found_.begin(), found_.begin() + static_cast<std::ptrdiff_t>(first_));
+  first_ = 0;
+  for (int i = 0; i < end - begin; ++i)
+    if (similar_[static_cast<std::size_t>(i)]) found_.push_back(begin + i);
+  judged_to_ = end;
+}
+
+}  // namespace geneclust

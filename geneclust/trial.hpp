@@ -1,0 +1,37 @@
+// The walk's test of one candidate: the degrees of the cluster's two trial means with it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "geneclust/rough_set.hpp"
+
+namespace geneclust {
+
+// Scratch of best_trial, reused across candidates (one per thread).
+struct TrialScratch {
+  std::vector<double> plus;
+  std::vector<double> minus;
+  std::vector<ClassInterval> intervals;
+  // With two classes: all bits set at the samples of the second class, none at the first.
+  std::vector<std::uint64_t> second_class;
+  explicit TrialScratch(const SampleClasses& classes);
+};
+
+// The better way for a candidate to join a cluster.
+struct Trial {
+  double degree;  // the better of the two trial degrees
+  int sign;       // +1 when the plus trial is at least as good, else -1
+};
+
+// The trial means (sum + candidate) / members and (sum - candidate) / members over the N
+// samples, `members` (>= 2) counting the candidate, and their degrees: -1 for a mean whose
+// values are all equal, else its dependency degree. The candidate joins a cluster whose degree
+// is below the returned degree. Fails with Fault::rhepm when a trial mean holds a NaN (the plus
+// mean is judged first). `upcoming`, when not null, holds the N values of the next candidate,
+// which are fetched into the cache meanwhile.
+Trial best_trial(const double* sum, const double* candidate, int members,
+                 const SampleClasses& classes, TrialScratch& scratch,
+                 const double* upcoming = nullptr);
+
+}  // namespace geneclust
