@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
 #include <vector>
 
+#include "common/failure.hpp"
 #include "common/row_matrix.hpp"
+#include "common/thread_pool.hpp"
 #include "geneclust/normalize.hpp"
 #include "geneclust/run_clock.hpp"
 
@@ -52,6 +57,37 @@ TEST(MakeNormalize, WorkedExamples) {
         EXPECT_EQ(by_gene[1][j], want) << "sample " << j;
       }
       EXPECT_EQ(by_gene[2][j], 0.0) << "constant neighbour, sample " << j;
+    }
+  }
+}
+
+TEST(MakeNormalize, ThreadsChangeNoBitAndTheFirstFailingGeneIsNamed) {
+  const int samples = 37;
+  const int genes = 500;
+  std::mt19937_64 rng(3);
+  std::normal_distribution<double> gauss(0.0, 5.0);
+  auto table = common::realarray_allocation(genes, samples);
+  for (int g = 0; g < genes; ++g)
+    for (int j = 0; j < samples; ++j) table[g][j] = g % 7 == 0 ? 0.1 : gauss(rng);
+  auto alone = common::realarray_allocation(genes, samples);
+  auto spread = common::realarray_allocation(genes, samples);
+  std::memcpy(alone.data(), table.data(), sizeof(double) * genes * samples);
+  std::memcpy(spread.data(), table.data(), sizeof(double) * genes * samples);
+  common::ThreadPool pool(4);
+  geneclust::make_normalize(alone, samples, genes);
+  geneclust::make_normalize(spread, samples, genes, &pool);
+  EXPECT_EQ(std::memcmp(alone.data(), spread.data(), sizeof(double) * genes * samples), 0);
+
+  // Genes 124 and 401 hold values whose sum is beyond double precision.
+  for (const int g : {400, 123})
+    for (int j = 0; j < samples; ++j) table[g][j] = 1.5e308;
+  for (common::ThreadPool* threads : {static_cast<common::ThreadPool*>(nullptr), &pool}) {
+    try {
+      geneclust::make_normalize(table, samples, genes, threads);
+      ADD_FAILURE() << "no failure";
+    } catch (const common::Failure& failure) {
+      EXPECT_EQ(failure.fault(), common::Fault::input_file);
+      EXPECT_EQ(failure.detail().rfind("gene 124: ", 0), 0u) << failure.detail();
     }
   }
 }
