@@ -120,8 +120,9 @@ namespace {
 }
 
 // The number of set bits, computed inline: where the target has no instruction for it,
-// std::popcount is a library call, which costs more than the rest of a similarity.
-int count_bits(std::uint64_t x) {
+// std::popcount is a library call, which costs more than the rest of a similarity. Compilers
+// turn this form into the instruction where the target has one (the popcnt clones below).
+[[gnu::always_inline]] inline int count_bits(std::uint64_t x) {
   x = x - ((x >> 1) & 0x5555555555555555u);
   x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
   x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fu;
@@ -131,7 +132,8 @@ int count_bits(std::uint64_t x) {
 // Counts the samples set in two or more rows of the EPM whose word w of row j is
 // row_word(j * words_per_row + w); stops when a sample is set in no row.
 template <class RowWord>
-int ambiguous_samples(const SampleClasses& classes, RowWord row_word) {
+[[gnu::always_inline]] inline int ambiguous_samples(const SampleClasses& classes,
+                                                    RowWord row_word) {
   const int words = classes.words_per_row;
   const int rows = classes.class_count;
   int ambiguous = 0;
@@ -158,15 +160,27 @@ double degree_from_ambiguous(int ambiguous, int samples) {
   return 1.0 - static_cast<double>(ambiguous) / static_cast<double>(samples);
 }
 
+namespace {
+
+__attribute__((target_clones("popcnt", "default"))) int ambiguous_in(const std::uint64_t* epm,
+                                                                     const SampleClasses& classes) {
+  return ambiguous_samples(classes, [epm](std::size_t i) { return epm[i]; });
+}
+
+__attribute__((target_clones("popcnt", "default"))) int ambiguous_in_resultant(
+    const std::uint64_t* epm_a, const std::uint64_t* epm_b, const SampleClasses& classes) {
+  return ambiguous_samples(classes, [epm_a, epm_b](std::size_t i) { return epm_a[i] & epm_b[i]; });
+}
+
+}  // namespace
+
 double dependency_degree(const std::uint64_t* epm, const SampleClasses& classes) {
-  const int ambiguous = ambiguous_samples(classes, [epm](std::size_t i) { return epm[i]; });
-  return degree_from_ambiguous(ambiguous, classes.samples);
+  return degree_from_ambiguous(ambiguous_in(epm, classes), classes.samples);
 }
 
 double calculate_similarity(const std::uint64_t* epm_a, const std::uint64_t* epm_b,
                             const SampleClasses& classes, double relevance_a, double relevance_b) {
-  const int ambiguous =
-      ambiguous_samples(classes, [epm_a, epm_b](std::size_t i) { return epm_a[i] & epm_b[i]; });
+  const int ambiguous = ambiguous_in_resultant(epm_a, epm_b, classes);
   const double d = degree_from_ambiguous(ambiguous, classes.samples);
   const double x = ((d - relevance_a) + (d - relevance_b)) / 2.0;
   return 1.0 / std::sqrt(x * x + 1.0);

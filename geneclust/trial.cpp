@@ -15,6 +15,23 @@ TrialScratch::TrialScratch(const SampleClasses& classes)
   if (classes.class_count != 2) return;
   second_class.reserve(static_cast<std::size_t>(classes.samples));
   for (const int c : classes.sample_class) second_class.push_back(c == 1 ? ~std::uint64_t{0} : 0);
+  // Runs of one class this long are swept without masks; shorter ones join mixed stretches.
+  constexpr int long_run = 32;
+  const int n = classes.samples;
+  int mixed_from = 0;
+  for (int begin = 0; begin < n;) {
+    int end = begin + 1;
+    while (end < n && classes.sample_class[static_cast<std::size_t>(end)] ==
+                          classes.sample_class[static_cast<std::size_t>(begin)])
+      ++end;
+    if (end - begin >= long_run) {
+      if (mixed_from < begin) stretches.push_back({mixed_from, begin, -1});
+      stretches.push_back({begin, end, classes.sample_class[static_cast<std::size_t>(begin)]});
+      mixed_from = end;
+    }
+    begin = end;
+  }
+  if (mixed_from < n) stretches.push_back({mixed_from, n, -1});
 }
 
 // A trial mean is a trial sum (sum + candidate, or sum - candidate) divided by the member
@@ -69,53 +86,87 @@ struct TwoClassBounds {
   double check;
 };
 
-// Lanes of the other class are set to all-ones bits, a NaN, which never replaces a bound.
-__attribute__((target_clones("avx2", "default"))) void sweep_two_classes(
-    const double* sum, const double* candidate, const std::uint64_t* second_class, int count,
-    const double* upcoming, TwoClassBounds& out) {
-  const lane4 high = {infinity, infinity, infinity, infinity};
-  lane4 least[2][2] = {{high, high}, {high, high}};
-  lane4 greatest[2][2] = {{-high, -high}, {-high, -high}};
-  lane4 check = {0.0, 0.0, 0.0, 0.0};
-  int i = 0;
-  for (; i + 4 <= count; i += 4) {
+// Adds samples [begin, end) (four at a time; the rest are left over) to the bounds: with
+// `second` null all of class `Class`, else of the class its lanes say. In a mixed stretch the
+// lanes of the other class are set to all-ones bits, a NaN, which never replaces a bound.
+template <int Class>
+[[gnu::always_inline]] inline int sweep_stretch(const double* sum, const double* candidate,
+                                                const std::uint64_t* second_class, int begin,
+                                                int end, const double* upcoming, int count,
+                                                lane4 (&least)[2][2], lane4 (&greatest)[2][2],
+                                                lane4& check) {
+  int i = begin;
+  for (; i + 4 <= end; i += 4) {
     // One cache line of the next candidate per step fetches all of it in the first half.
     if (upcoming && 2 * i < count) __builtin_prefetch(upcoming + 2 * i);
     const lane4 c = *reinterpret_cast<const unaligned_lane4*>(candidate + i);
     const lane4 s = *reinterpret_cast<const unaligned_lane4*>(sum + i);
-    const mask4 second = *reinterpret_cast<const unaligned_mask4*>(second_class + i);
     const lane4 trial[2] = {c + s, s - c};
     check = check + (trial[0] + trial[1]);
-    for (int t = 0; t < 2; ++t) {
-      const lane4 in_class[2] = {(lane4)((mask4)trial[t] | second),
-                                 (lane4)((mask4)trial[t] | ~second)};
-      for (int j = 0; j < 2; ++j) {
-        least[t][j] = in_class[j] < least[t][j] ? in_class[j] : least[t][j];
-        greatest[t][j] = in_class[j] > greatest[t][j] ? in_class[j] : greatest[t][j];
+    if constexpr (Class < 0) {
+      const mask4 second = *reinterpret_cast<const unaligned_mask4*>(second_class + i);
+      for (int t = 0; t < 2; ++t) {
+        const lane4 in_class[2] = {(lane4)((mask4)trial[t] | second),
+                                   (lane4)((mask4)trial[t] | ~second)};
+        for (int j = 0; j < 2; ++j) {
+          least[t][j] = in_class[j] < least[t][j] ? in_class[j] : least[t][j];
+          greatest[t][j] = in_class[j] > greatest[t][j] ? in_class[j] : greatest[t][j];
+        }
+      }
+    } else {
+      for (int t = 0; t < 2; ++t) {
+        least[t][Class] = trial[t] < least[t][Class] ? trial[t] : least[t][Class];
+        greatest[t][Class] = trial[t] > greatest[t][Class] ? trial[t] : greatest[t][Class];
       }
     }
   }
-  double tail_check = 0.0;
+  return i;
+}
+
+__attribute__((target_clones("avx2", "default"))) void sweep_two_classes(
+    const double* sum, const double* candidate, const std::uint64_t* second_class,
+    std::span<const SampleStretch> stretches, int count, const double* upcoming,
+    TwoClassBounds& out) {
+  const lane4 high = {infinity, infinity, infinity, infinity};
+  lane4 least[2][2] = {{high, high}, {high, high}};
+  lane4 greatest[2][2] = {{-high, -high}, {-high, -high}};
+  lane4 check = {0.0, 0.0, 0.0, 0.0};
+  double low[2][2] = {{infinity, infinity}, {infinity, infinity}};
+  double up[2][2] = {{-infinity, -infinity}, {-infinity, -infinity}};
+  double left_over_check = 0.0;
+  for (const SampleStretch& stretch : stretches) {
+    int i;
+    if (stretch.class_index == 0) {
+      i = sweep_stretch<0>(sum, candidate, second_class, stretch.begin, stretch.end, upcoming,
+                           count, least, greatest, check);
+    } else if (stretch.class_index == 1) {
+      i = sweep_stretch<1>(sum, candidate, second_class, stretch.begin, stretch.end, upcoming,
+                           count, least, greatest, check);
+    } else {
+      i = sweep_stretch<-1>(sum, candidate, second_class, stretch.begin, stretch.end, upcoming,
+                            count, least, greatest, check);
+    }
+    for (; i < stretch.end; ++i) {
+      const int j = second_class[i] != 0 ? 1 : 0;
+      const double trial[2] = {candidate[i] + sum[i], sum[i] - candidate[i]};
+      left_over_check = left_over_check + (trial[0] + trial[1]);
+      for (int t = 0; t < 2; ++t) {
+        low[t][j] = trial[t] < low[t][j] ? trial[t] : low[t][j];
+        up[t][j] = trial[t] > up[t][j] ? trial[t] : up[t][j];
+      }
+    }
+  }
   for (int t = 0; t < 2; ++t) {
     for (int j = 0; j < 2; ++j) {
-      double low = infinity;
-      double up = -infinity;
       for (int lane = 0; lane < 4; ++lane) {
-        low = least[t][j][lane] < low ? least[t][j][lane] : low;
-        up = greatest[t][j][lane] > up ? greatest[t][j][lane] : up;
+        low[t][j] = least[t][j][lane] < low[t][j] ? least[t][j][lane] : low[t][j];
+        up[t][j] = greatest[t][j][lane] > up[t][j] ? greatest[t][j][lane] : up[t][j];
       }
-      for (int k = i; k < count; ++k) {
-        if ((second_class[k] != 0) != (j == 1)) continue;
-        const double v = t == 0 ? candidate[k] + sum[k] : sum[k] - candidate[k];
-        low = v < low ? v : low;
-        up = v > up ? v : up;
-        tail_check = tail_check + v;
-      }
-      out.least[t][j] = low;
-      out.greatest[t][j] = up;
+      out.least[t][j] = low[t][j];
+      out.greatest[t][j] = up[t][j];
     }
   }
-  out.check = ((check[0] + check[1]) + (check[2] + check[3])) + tail_check;
+  out.check = ((check[0] + check[1]) + (check[2] + check[3])) + left_over_check;
 }
 
 // How many plus sums lie in plus_within and how many minus sums in minus_within.
@@ -149,7 +200,8 @@ Trial two_class_trial(const double* sum, const double* candidate, double members
                       const SampleClasses& classes, TrialScratch& scratch, const double* upcoming,
                       bool& divide) {
   TwoClassBounds bounds;
-  sweep_two_classes(sum, candidate, scratch.second_class.data(), classes.samples, upcoming, bounds);
+  sweep_two_classes(sum, candidate, scratch.second_class.data(), scratch.stretches, classes.samples,
+                    upcoming, bounds);
   divide = bounds.check != bounds.check;
   if (divide) return {};
   double degree[2];

@@ -8,13 +8,22 @@
 
 namespace geneclust {
 
+// Samples [begin, end), all of class `class_index`, or of both classes when it is -1.
+struct SampleStretch {
+  int begin;
+  int end;
+  int class_index;
+};
+
 // Scratch of best_trial, reused across candidates (one per thread).
 struct TrialScratch {
   std::vector<double> plus;
   std::vector<double> minus;
   std::vector<ClassInterval> intervals;
-  // With two classes: all bits set at the samples of the second class, none at the first.
+  // With two classes: all bits set at the samples of the second class, none at the first;
+  // and the samples in stretches, long runs of one class apart.
   std::vector<std::uint64_t> second_class;
+  std::vector<SampleStretch> stretches;
   explicit TrialScratch(const SampleClasses& classes);
 };
 
