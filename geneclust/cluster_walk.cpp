@@ -29,11 +29,13 @@ struct TrialWorker {
 // The candidates of a cluster are tested a batch at a time against the current sum, in
 // parallel, and the first decision in walk order (an acceptance, or a failure) is taken; the
 // candidates after it are tested again against the new sum. Acceptances are rare, so little
-// speculation is lost, and once a decision is known no candidate after it is begun. Each
-// batch costs a start of the threads, so batches grow while no decision comes.
-constexpr int candidates_per_task = 2;
+// speculation is lost, and once a decision is known no candidate after it is begun. Starting
+// the threads costs about as much as tens of thousands of samples' trial sums, so a task holds
+// about that many samples' work and a batch grows, while no decision comes, to many tasks per
+// thread.
+constexpr int samples_per_task = 16384;
 constexpr int first_batch_tasks_per_thread = 8;
-constexpr int last_batch_tasks_per_thread = 128;
+constexpr int last_batch_tasks_per_thread = 64;
 
 class ClusterGrower {
  public:
@@ -47,6 +49,7 @@ class ClusterGrower {
         threshold_(threshold),
         pool_(pool && pool->size() > 1 ? pool : nullptr),
         threads_(thread_count(pool_)),
+        candidates_per_task_(std::max(1, samples_per_task / std::max(1, classes.samples))),
         workers_(static_cast<std::size_t>(threads_), TrialWorker(classes)),
         sum_(static_cast<std::size_t>(classes.samples)),
         column_scratch_(static_cast<std::size_t>(classes.samples)) {}
@@ -63,8 +66,8 @@ class ClusterGrower {
     double cluster_degree = leader.relevance;
 
     SimilarFreeGenes candidates(records_, leader_position, classes_, threshold_, pool_);
-    const int first_batch = first_batch_tasks_per_thread * threads_ * candidates_per_task;
-    const int last_batch = last_batch_tasks_per_thread * threads_ * candidates_per_task;
+    const int first_batch = first_batch_tasks_per_thread * threads_ * candidates_per_task_;
+    const int last_batch = last_batch_tasks_per_thread * threads_ * candidates_per_task_;
     int batch = first_batch;
     for (;;) {
       // No degree exceeds 1.0, so a cluster at 1.0 rejects every later candidate; with finite
@@ -127,10 +130,11 @@ class ClusterGrower {
     // The first decision known so far; a task after it has nothing left to decide. It only
     // falls, so every candidate before its final value has been tested.
     std::atomic<int> first_decided{count};
-    const int tasks = (count + candidates_per_task - 1) / candidates_per_task;
+    const int per_task = candidates_per_task_;
+    const int tasks = (count + per_task - 1) / per_task;
     pool_->run(tasks, [&](int task, int worker) {
-      const int begin = task * candidates_per_task;
-      const int end = std::min(count, begin + candidates_per_task);
+      const int begin = task * per_task;
+      const int end = std::min(count, begin + per_task);
       TrialWorker& scratch = workers_[static_cast<std::size_t>(worker)];
       for (int i = begin; i < end; ++i) {
         if (i > first_decided.load(std::memory_order_relaxed)) return;
@@ -162,6 +166,7 @@ class ClusterGrower {
   double threshold_;
   common::ThreadPool* pool_;  // null for one thread
   int threads_;
+  int candidates_per_task_;
   std::vector<TrialWorker> workers_;
   std::vector<double> sum_;
   ColumnScratch column_scratch_;
