@@ -1,23 +1,51 @@
 #include "geneclust/engine.hpp"
 
 #include "geneclust/cluster_walk.hpp"
+#include "geneclust/parallel_chunks.hpp"
 #include "geneclust/ranking.hpp"
 #include "geneclust/rough_set.hpp"
 
 namespace geneclust {
 
-Selection select_genes(const GeneColumns& columns, std::span<const int> labels, int classes,
-                       double threshold, common::ThreadPool* pool) {
-  const SampleClasses sample_classes = find_class_symbols(labels, classes);
-  GeneRanking ranking = rank_genes(columns, sample_classes, pool);
+namespace {
+
+Selection select_from(const GeneColumns& columns, const SampleClasses& classes, double threshold,
+                      common::ThreadPool* pool) {
+  GeneRanking ranking = rank_genes(columns, classes, pool);
   Selection selection;
   selection.samples = columns.samples();
   selection.ranking.reserve(ranking.records.size());
   for (const gene_record& record : ranking.records)
     selection.ranking.push_back({record.feature, record.relevance});
-  selection.clusters = grow_clusters(columns, sample_classes, ranking.records, ranking.all_finite,
+  selection.clusters = grow_clusters(columns, classes, ranking.records, ranking.all_finite,
                                      threshold, selection.means, pool);
   return selection;
+}
+
+}  // namespace
+
+Selection select_genes(const GeneColumns& columns, std::span<const int> labels, int classes,
+                       double threshold, common::ThreadPool* pool) {
+  SelectionWorkspace workspace;
+  return select_genes(columns, labels, classes, threshold, pool, workspace);
+}
+
+Selection select_genes(const GeneColumns& columns, std::span<const int> labels, int classes,
+                       double threshold, common::ThreadPool* pool, SelectionWorkspace& workspace) {
+  const SampleClasses sample_classes = find_class_symbols(labels, classes);
+  const int genes = columns.genes();
+  if (genes == 0 || columns.stored_column(0))
+    return select_from(columns, sample_classes, threshold, pool);
+  // Each value is normalised exactly as column() would, once.
+  const auto samples = static_cast<std::size_t>(columns.samples());
+  workspace.normalised.resize(static_cast<std::size_t>(genes) * samples);
+  double* normalised = workspace.normalised.data();
+  for_chunks(pool, genes, 64, [&](int from, int to, int) {
+    for (int g = from; g < to; ++g)
+      columns.column(g, normalised + static_cast<std::size_t>(g) * samples);
+  });
+  return select_from(GeneColumns(normalised, genes, columns.samples()), sample_classes, threshold,
+                     pool);
 }
 
 }  // namespace geneclust

@@ -2,12 +2,21 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "common/thread_pool.hpp"
 #include "geneclust/gene_columns.hpp"
 #include "geneclust/selection.hpp"
 
 namespace geneclust {
+
+// Storage that select_genes keeps between calls, so that a caller that selects many times
+// (once per fold, say) does not obtain it anew each time. Holds nothing a caller reads.
+struct SelectionWorkspace {
+  // Columns that are normalised on demand, normalised once for the whole call: the walk asks
+  // for a candidate's values at every trial.
+  std::vector<double> normalised;
+};
 
 // Runs the method on the normalised genes of `columns` and the labels of the same samples
 // (borrowed). Prints and writes nothing. Fails with Fault::program when the labels do not hold
@@ -16,5 +25,9 @@ namespace geneclust {
 // the same for every thread count.
 Selection select_genes(const GeneColumns& columns, std::span<const int> labels, int classes,
                        double threshold, common::ThreadPool* pool = nullptr);
+
+// The same, keeping its storage in `workspace` (one per concurrent caller).
+Selection select_genes(const GeneColumns& columns, std::span<const int> labels, int classes,
+                       double threshold, common::ThreadPool* pool, SelectionWorkspace& workspace);
 
 }  // namespace geneclust

@@ -3,11 +3,23 @@
 namespace geneclust {
 
 GeneColumns::GeneColumns(const common::RowMatrix<double>& normalised, int samples)
-    : table_(&normalised), normalised_(true), genes_(normalised.rows()), samples_(samples) {}
+    : values_(normalised.data()),
+      stride_(static_cast<std::size_t>(normalised.cols())),
+      normalised_(true),
+      genes_(normalised.rows()),
+      samples_(samples) {}
+
+GeneColumns::GeneColumns(const double* normalised, int genes, int samples)
+    : values_(normalised),
+      stride_(static_cast<std::size_t>(samples)),
+      normalised_(true),
+      genes_(genes),
+      samples_(samples) {}
 
 GeneColumns::GeneColumns(const common::RowMatrix<double>& raw, std::span<const int> rows,
                          std::span<const GeneMoments> moments)
-    : table_(&raw),
+    : values_(raw.data()),
+      stride_(static_cast<std::size_t>(raw.cols())),
       normalised_(false),
       rows_(rows),
       moments_(moments),
@@ -15,7 +27,7 @@ GeneColumns::GeneColumns(const common::RowMatrix<double>& raw, std::span<const i
       samples_(static_cast<int>(rows.size())) {}
 
 const double* GeneColumns::column(int gene, double* scratch) const {
-  const double* values = (*table_)[gene];
+  const double* values = values_ + static_cast<std::size_t>(gene) * stride_;
   if (normalised_) return values;
   const GeneMoments moments = moments_[static_cast<std::size_t>(gene)];
   for (int s = 0; s < samples_; ++s)

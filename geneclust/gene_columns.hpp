@@ -1,6 +1,7 @@
 // The normalised values of every gene over the samples of one selection run.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -9,13 +10,15 @@
 
 namespace geneclust {
 
-// Either a normalised table held gene by gene, or a raw table restricted to some of its samples
+// Either normalised values held gene by gene, or a raw table restricted to some of its samples
 // and normalised with those samples' own moments as each gene is asked for. Borrows what it
 // is given.
 class GeneColumns {
  public:
   // Gene g is row g of `normalised` (`samples` values, already normalised).
   GeneColumns(const common::RowMatrix<double>& normalised, int samples);
+  // Gene g is normalised[g * samples .. g * samples + samples - 1], for `genes` genes.
+  GeneColumns(const double* normalised, int genes, int samples);
   // Gene g is row g of `raw` at the samples `rows` (ascending), each normalised with
   // moments[g]; `moments` has one entry per gene.
   GeneColumns(const common::RowMatrix<double>& raw, std::span<const int> rows,
@@ -24,15 +27,18 @@ class GeneColumns {
   int genes() const { return genes_; }
   int samples() const { return samples_; }
 
-  // Gene g's `samples()` values: a pointer into the normalised table, or `scratch` (room for
+  // Gene g's `samples()` values: a pointer into the normalised values, or `scratch` (room for
   // `samples()` values) filled with them.
   const double* column(int gene, double* scratch) const;
-  // Gene g's values where the table holds them as they are (a normalised table), else null.
-  const double* stored_column(int gene) const { return normalised_ ? (*table_)[gene] : nullptr; }
+  // Gene g's values where they are held normalised, else null.
+  const double* stored_column(int gene) const {
+    return normalised_ ? values_ + static_cast<std::size_t>(gene) * stride_ : nullptr;
+  }
 
  private:
-  const common::RowMatrix<double>* table_;
-  bool normalised_;  // the table holds normalised values; otherwise rows_ and moments_ apply
+  const double* values_;  // gene g's stored values at values_ + g * stride_
+  std::size_t stride_;
+  bool normalised_;  // the values are normalised; otherwise rows_ and moments_ apply
   std::span<const int> rows_;
   std::span<const GeneMoments> moments_;
   int genes_;

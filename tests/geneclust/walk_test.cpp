@@ -360,10 +360,11 @@ TEST(Ranking, ThreadsChangeNothingAndTheFirstFailingGeneIsNamed) {
   }
 }
 
-TEST(Walk, RawColumnsNormalisedOnDemandGiveTheSameSelection) {
-  // Columns of a raw table restricted to some samples, normalised as they are asked for (each
-  // thread into its own scratch), against the same samples normalised beforehand.
+TEST(Walk, RawColumnsGiveTheSelectionOfTheirNormalisedSamples) {
+  // Columns of a raw table restricted to some samples, normalised with those samples'
+  // moments, against the same samples normalised beforehand; one workspace serves every call.
   common::ThreadPool four(4);
+  SelectionWorkspace workspace;
   for (std::uint64_t seed = 0; seed < 40; ++seed) {
     std::mt19937_64 rng(seed);
     const int full = 30 + static_cast<int>(rng() % 40);
@@ -392,7 +393,8 @@ TEST(Walk, RawColumnsNormalisedOnDemandGiveTheSameSelection) {
             normalised_value(raw[g][rows[static_cast<std::size_t>(s)]], moments.back());
     }
     const Selection expected = select_genes(GeneColumns(restricted, n), labels, 2, 0.9, nullptr);
-    const Selection got = select_genes(GeneColumns(raw, rows, moments), labels, 2, 0.9, &four);
+    const Selection got =
+        select_genes(GeneColumns(raw, rows, moments), labels, 2, 0.9, &four, workspace);
     ASSERT_EQ(got.clusters.size(), expected.clusters.size()) << "seed " << seed;
     for (std::size_t i = 0; i < got.clusters.size(); ++i) {
       EXPECT_EQ(got.clusters[i].leader, expected.clusters[i].leader);
