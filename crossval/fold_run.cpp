@@ -14,14 +14,37 @@ namespace crossval {
 void training_moments(const common::SampleTable<double>& table, std::span<const int> rows,
                       const std::string& where, std::vector<geneclust::GeneMoments>& moments) {
   moments.resize(static_cast<std::size_t>(table.genes));
+  // Eight genes at a time: each gene's two sums still run in row order, as gene_moments runs
+  // them, but eight independent chains keep the adder busy where one would wait on itself.
+  constexpr int lanes = 8;
+  const double count = static_cast<double>(rows.size());
+  int g0 = 0;
+  for (; g0 + lanes <= table.genes; g0 += lanes) {
+    const double* values[lanes];
+    for (int l = 0; l < lanes; ++l) values[l] = table.by_gene[g0 + l];
+    double sum[lanes] = {};
+    for (int row : rows)
+      for (int l = 0; l < lanes; ++l) sum[l] = sum[l] + values[l][row];
+    double mean[lanes];
+    for (int l = 0; l < lanes; ++l) mean[l] = sum[l] / count;
+    double ss[lanes] = {};
+    for (int row : rows)
+      for (int l = 0; l < lanes; ++l) {
+        const double d = values[l][row] - mean[l];
+        ss[l] = ss[l] + d * d;
+      }
+    for (int l = 0; l < lanes; ++l)
+      moments[static_cast<std::size_t>(g0 + l)] = {mean[l], std::sqrt(ss[l] / count)};
+  }
+  for (; g0 < table.genes; ++g0)
+    moments[static_cast<std::size_t>(g0)] = geneclust::gene_moments(table.by_gene[g0], rows);
   for (int g = 0; g < table.genes; ++g) {
-    const geneclust::GeneMoments m = geneclust::gene_moments(table.by_gene[g], rows);
+    const geneclust::GeneMoments m = moments[static_cast<std::size_t>(g)];
     if (!std::isfinite(m.mean) || !std::isfinite(m.deviation))
       common::fail(common::Fault::input_file,
                    where + "gene " + std::to_string(g + 1) +
                        ": its values are too large to normalise (their mean or deviation is "
                        "beyond the range of double precision)");
-    moments[static_cast<std::size_t>(g)] = m;
   }
 }
 

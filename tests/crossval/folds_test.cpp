@@ -4,9 +4,11 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "common/sample_table.hpp"
+#include "crossval/fold_run.hpp"
 #include "crossval/folds.hpp"
 #include "crossval/input_floats.hpp"
 #include "tests/support/process.hpp"
@@ -80,6 +82,36 @@ TEST(InputFloats, AValueOnAFloatMidpointIsReadFromItsText) {
   EXPECT_EQ(floats.value(0, 2), 0.1f);
   EXPECT_EQ(floats.value(1, 2), -(1.0f + std::ldexp(1.0f, -23)));
   EXPECT_EQ(floats.value(1, 0), 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TrainingMoments, EqualTheMomentsOfEachGeneAlone) {
+  // Genes of every size class, ties and constants, over a subset of rows with gaps.
+  std::mt19937 rng(8);
+  for (int genes : {1, 7, 8, 9, 23}) {
+    common::SampleTable<double> table;
+    table.samples = 31;
+    table.genes = genes;
+    table.by_gene = common::realarray_allocation(genes, table.samples);
+    for (int g = 0; g < genes; ++g)
+      for (int s = 0; s < table.samples; ++s)
+        table.by_gene[g][s] = g % 4 == 3   ? 0.1
+                              : g % 4 == 2 ? static_cast<double>(rng() % 3)
+                                           : std::ldexp(static_cast<double>(rng()), g * 9 - 40);
+    std::vector<int> rows;
+    for (int s = 0; s < table.samples; ++s)
+      if (s % 5 != 2) rows.push_back(s);
+    std::vector<geneclust::GeneMoments> moments;
+    crossval::training_moments(table, rows, "", moments);
+    for (int g = 0; g < genes; ++g) {
+      const geneclust::GeneMoments alone = geneclust::gene_moments(table.by_gene[g], rows);
+      EXPECT_EQ(moments[static_cast<std::size_t>(g)].mean, alone.mean) << genes << " genes, " << g;
+      EXPECT_EQ(moments[static_cast<std::size_t>(g)].deviation, alone.deviation) << g;
+    }
+  }
 }
 
 }  // namespace
