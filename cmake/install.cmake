@@ -2,11 +2,12 @@
 # (cpack in the build directory writes it).
 include(GNUInstallDirs)
 
-install(TARGETS geneclust looeval sampletable RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS geneclust looeval sampletable geneclust-cv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES
   ${PROJECT_SOURCE_DIR}/man/geneclust.1
   ${PROJECT_SOURCE_DIR}/man/looeval.1
   ${PROJECT_SOURCE_DIR}/man/sampletable.1
+  ${PROJECT_SOURCE_DIR}/man/geneclust-cv.1
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_GENERATOR DEB)
