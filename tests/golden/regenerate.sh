@@ -47,4 +47,4 @@ while read -r name table options; do
   done
   echo "$name: geneclust status $(cat "$golden/geneclust.status"), $(ls "$golden/files" | wc -l) files"
 done <tests/golden/cases.txt
-du -sh tests/golden
+du -sh --apparent-size tests/golden
