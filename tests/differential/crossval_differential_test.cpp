@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/differential/baseline_programs.hpp"
 #include "tests/differential/random_table.hpp"
 #include "tests/differential/run_comparison.hpp"
 #include "tests/looeval/plain_forms.hpp"
@@ -361,10 +362,12 @@ TEST(CrossvalDifferential, RandomTablesMatchAnIndependentImplementation) {
   }
 }
 
+#ifdef SHARED_DATA_DIR
 TEST(CrossvalDifferential, RealTablesMatchAnIndependentImplementation) {
-  const std::string data = std::string(SHARED_DIR) + "/data/";
+  const std::string data = std::string(SHARED_DATA_DIR) + "/";
   expect_same_cross_validation(read_file(data + "breast_cancer.txt"), 5, 1, "0.9");
   expect_same_cross_validation(read_file(data + "all_bt_top2000.txt"), 10, 2, "0.8");
 }
+#endif
 
 }  // namespace
