@@ -7,7 +7,7 @@
 namespace report {
 namespace {
 
-constexpr PlotArea area{90, 78, 1170, 330};
+constexpr PlotArea area{90, 100, 1170, 350};
 constexpr double bar_width = 120;
 
 std::string bar_class(const AccuracyRow& row) {
@@ -59,13 +59,13 @@ void write_accuracy_figure(svg::Writer& out, const CvResults& results, int genes
       "does on new samples; on all samples, the genes are chosen once from every sample, the "
       "held-out ones included, so the test has already seen its samples and the accuracy is "
       "optimistic.";
-  open_figure(out, text, 420, svg::Attributes().set("data-folds", results.folds));
+  open_figure(out, text, 440, svg::Attributes().set("data-folds", results.folds));
 
   double x = area.left + 10;
   out.open("g", svg::Attributes().set("class", "legend"));
-  x = legend_square(out, x, 56, "full", "full table, no selection");
-  x = legend_square(out, x, 56, "honest", "genes selected inside the folds (honest)");
-  legend_square(out, x, 56, "optimistic", "genes selected on all samples (optimistic)");
+  x = legend_square(out, x, 54, "full", "full table, no selection");
+  x = legend_square(out, x, 54, "honest", "genes selected inside the folds (honest)");
+  legend_square(out, x, 54, "optimistic", "genes selected on all samples (optimistic)");
   out.close();
 
   draw_y_axis(out, area, y_scale.ticks(5), "accuracy (% of samples correct)", true);

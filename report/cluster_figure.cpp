@@ -36,7 +36,7 @@ void write_cluster_figure(svg::Writer& out, const ResultFolder& folder, const Ge
     negated += counts.minus;
   }
   const PlotArea area{300, plot_top, 1060, plot_top + std::max(k, 3) * row_height};
-  // At least 5 across, so that the ticks are whole numbers.
+  // At least 5 across, and no more ticks than genes across, so that ticks are whole numbers.
   const svg::LinearScale x_scale(0, std::max(largest, 5), area.left, area.right);
 
   FigureText text;
@@ -115,7 +115,8 @@ void write_cluster_figure(svg::Writer& out, const ResultFolder& folder, const Ge
     out.close();
   }
   out.close();
-  draw_x_axis(out, area, x_scale.ticks(8), "genes in the cluster (count, leader included)");
+  draw_x_axis(out, area, x_scale.ticks(std::min(std::max(largest, 5), 8)),
+              "genes in the cluster (count, leader included)");
   close_figure(out, text);
 }
 

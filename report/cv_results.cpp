@@ -53,8 +53,8 @@ std::vector<AccuracyRow> read_accuracy(const std::string& path, int samples) {
     const std::vector<std::string_view> fields = row_fields(file, line, lines[i + 1], 5);
     const AccuracyKind& kind = accuracy_kinds[i];
     if (fields[0] != kind.features || fields[1] != kind.selection)
-      file.refuse(line, std::string("expected the row '") + kind.features + "\t" + kind.selection +
-                            "', found " + quoted(lines[i + 1]));
+      file.refuse(line, std::string("expected the row '") + kind.features + "<TAB>" +
+                            kind.selection + "<TAB>...', found " + quoted(lines[i + 1]));
     AccuracyRow row;
     row.features = kind.features;
     row.selection = kind.selection;

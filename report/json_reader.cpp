@@ -32,7 +32,7 @@ class JsonParser {
 
  private:
   JsonValue parse_value(int depth) {
-    if (depth > deepest_nesting) refuse("at most " + std::to_string(deepest_nesting) + " levels");
+    if (depth >= deepest_nesting) refuse("at most " + std::to_string(deepest_nesting) + " levels");
     if (at_ >= text_.size()) refuse("a value");
     JsonValue value;
     switch (text_[at_]) {

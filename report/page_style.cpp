@@ -30,6 +30,7 @@ svg .axis line { stroke: #444; stroke-width: 1; }
 svg .grid line { stroke: #e3e3e3; stroke-width: 1; }
 svg .curve { fill: none; stroke: #2c5d8f; stroke-width: 1.6; }
 svg .top-band { fill: #f5efd9; stroke: none; }
+svg .legend .top-band { stroke: #c9b77a; }
 svg .leader { fill: #d6604d; stroke: #7f1d12; stroke-width: 1; }
 svg .member { fill: #fff; stroke: #666; stroke-width: 1; }
 svg .plus { fill: #d6604d; }

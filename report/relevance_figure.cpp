@@ -11,8 +11,8 @@
 namespace report {
 namespace {
 
-constexpr double figure_height = 460;
-constexpr PlotArea area{90, 64, 1170, 390};
+constexpr double figure_height = 470;
+constexpr PlotArea area{90, 80, 1170, 400};
 
 struct Point {
   double x, y;
@@ -79,7 +79,8 @@ FigureText relevance_text(const ResultFolder& folder, const GeneLabels& labels, 
 }
 
 void draw_legend(svg::Writer& out, int k) {
-  const double y = area.top + 18;
+  // Above the plot, right-aligned: the curve fills the top left of the plot itself.
+  const double y = area.top - 14;
   double x = area.right - 560;
   out.open("g", svg::Attributes().set("class", "legend"));
   out.leaf("line", svg::Attributes()

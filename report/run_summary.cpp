@@ -62,9 +62,13 @@ void write_run_summary(svg::Writer& out, const ReportInput& input, const std::st
   std::string clusters = std::to_string(folder.cluster_count()) + " (Cluster-1 to Cluster-" +
                          std::to_string(folder.cluster_count()) + ")";
   if (folder.cluster_count() == 0) clusters = "0: no gene had a relevance above 0";
-  if (folder.stale_cluster_files > 0)
-    clusters += "; Cluster-" + std::to_string(folder.cluster_count() + 1) + " to Cluster-" +
-                std::to_string(folder.cluster_count() + folder.stale_cluster_files) +
+  const int stale = folder.stale_cluster_files;
+  const std::string first_stale = "Cluster-" + std::to_string(folder.cluster_count() + 1);
+  if (stale == 1)
+    clusters += "; " + first_stale + " is left over from an earlier run and was ignored";
+  if (stale > 1)
+    clusters += "; " + first_stale + " to Cluster-" +
+                std::to_string(folder.cluster_count() + stale) +
                 " are left over from an earlier run and were ignored";
   row(out, "Clusters", clusters);
   std::string program = "not recorded (the folder has no run.json)";

@@ -91,7 +91,7 @@ std::vector<Tick> LogScale::ticks() const {
       if (digit == 1) ++powers;
       ticks.push_back({value, (*this)(value), digit == 1 ? decimal_label(value, exponent) : ""});
     }
-  if (powers < 2)
+  if (powers < 3)
     for (Tick& tick : ticks) {
       const int exponent = static_cast<int>(std::floor(std::log10(tick.value) + 1e-12));
       tick.label = decimal_label(tick.value, exponent);

@@ -35,7 +35,7 @@ class LogScale {
   LogScale(double domain_from, double domain_to, double range_from, double range_to);
   double operator()(double value) const;
   // A tick at every d * 10^e (d = 1..9) in the domain. The powers of ten are labelled
-  // ("1", "10", "1,000"); when fewer than two of them lie in the domain, every tick is.
+  // ("1", "10", "1,000"); when fewer than three of them lie in the domain, every tick is.
   std::vector<Tick> ticks() const;
 
  private:
