@@ -8,8 +8,8 @@ namespace report {
 
 const JsonValue* JsonValue::find(std::string_view key) const {
   const JsonValue* found = nullptr;
-  for (const auto& [name, value] : members)
-    if (name == key) found = &value;
+  for (const JsonMember& member : members)
+    if (member.name == key) found = &member.value;
   return found;
 }
 
@@ -78,7 +78,7 @@ class JsonParser {
       skip_space();
       if (!take(':')) refuse("':' after the member name");
       skip_space();
-      object.members.emplace_back(std::move(name), parse_value(depth + 1));
+      object.members.push_back({std::move(name), parse_value(depth + 1)});
       skip_space();
       if (take('}')) return;
       if (!take(',')) refuse("',' or '}' in the object");

@@ -46,10 +46,11 @@ void write_heatmaps(svg::Writer& out, const ReportInput& input) {
   open_section(out, "heatmaps", "3. Heatmaps of the selected genes");
   out.element("p",
               "Each row is a gene, each column a sample; samples are grouped by class. The values "
-              "are those of geneclust's result tables: each gene normalised to mean 0 and standard "
-              "deviation 1, so a colour reads as standard deviations (SD) from the gene's mean. "
-              "Choose the rows:");
+              "are those of geneclust's result tables: genes normalised to mean 0 and standard "
+              "deviation 1, and cluster means of such genes, so a colour reads in standard "
+              "deviations (SD) from the gene's mean.");
   out.open("div", svg::Attributes().set("class", "switch"));
+  out.element("span", "Rows:");
   out.leaf("input", svg::Attributes()
                         .set("type", "radio")
                         .set("name", "heatmap-rows")

@@ -43,6 +43,7 @@ svg .led { fill: #35618f; }
 svg .joined { fill: #9ebcda; }
 svg .clustered { fill: #d6604d; }
 .switch { margin: 6px 0 0; }
+.switch span { margin-right: 12px; font-weight: 600; }
 .switch input { margin: 0 4px 0 0; vertical-align: -2px; }
 .switch label { margin-right: 22px; cursor: pointer; }
 #show-relevant:checked ~ .heatmaps #figure-heatmap-means { display: none; }
@@ -52,7 +53,7 @@ footer { margin-top: 36px; font-size: 13px; color: #666; border-top: 1px solid #
 @page { size: A4 landscape; margin: 12mm; }
 @media print {
   body { max-width: none; padding: 0; font-size: 11pt; }
-  nav, .switch input, .switch label { display: none; }
+  nav, .switch input, .switch label, .switch span { display: none; }
   .heatmaps figure { display: block !important; }
   h2 { break-after: avoid; page-break-after: avoid; }
   a { color: inherit; text-decoration: none; }

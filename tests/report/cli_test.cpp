@@ -161,6 +161,18 @@ TEST(Page, MergesSamplesThatDoNotFitAcross) {
             std::string::npos);
 }
 
+TEST(Page, OfAFolderWithoutClusters) {
+  // Result tables of no column hold the labels alone; every figure still stands.
+  ScratchDir dir;
+  report_tests::write_synthetic_folder(dir.path(), {{2, 1}, 2, 0, 0});
+  const std::string page = report_on(dir.path());
+  EXPECT_EQ(cell_count(figure(page, "figure-heatmap-relevant")), 0u);
+  EXPECT_NE(page.find("No cluster was grown, so there is no gene to show."), std::string::npos);
+  EXPECT_NE(page.find("<th>Clusters</th><td>0: no gene had a relevance above 0</td>"),
+            std::string::npos);
+  EXPECT_EQ(count_tags(figure(page, "figure-clusters"), "rect"), 2u);  // the legend's two
+}
+
 TEST(Output, GoesWhereToldAndReplacesAnOlderPageWhole) {
   ScratchDir dir, elsewhere;
   report_tests::copy_fixture_folder("cv", dir.path());

@@ -19,7 +19,7 @@ TEST(JsonReader, ReadsEveryKindOfValue) {
       "run.json");
   ASSERT_EQ(value.kind, JsonValue::Kind::object);
   ASSERT_EQ(value.members.size(), 5u);
-  EXPECT_EQ(value.members[0].second.string, "a\"b\\c/\n\xC3\xA9\xF0\x9F\x98\x80");
+  EXPECT_EQ(value.members[0].value.string, "a\"b\\c/\n\xC3\xA9\xF0\x9F\x98\x80");
   EXPECT_EQ(value.find("s")->string, "again");  // a repeated key: the last one counts
   EXPECT_EQ(value.find("n")->number, -125);
   EXPECT_EQ(value.find("z")->kind, JsonValue::Kind::number);
