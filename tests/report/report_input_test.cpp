@@ -1,5 +1,7 @@
 // Reading the committed fixture folder: the ranking, the clusters, the run record, the
-// cross-validation files and the names, as worked out by hand from its files.
+// cross-validation files and the names, as worked out by hand from its files. The folder
+// holds what geneclust writes for fixtures/tiny.txt (8 samples, 10 genes), with run.json,
+// four folds of cross-validation files and tiny.names made by hand to match it.
 #include <gtest/gtest.h>
 
 #include <string>
