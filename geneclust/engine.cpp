@@ -26,8 +26,7 @@ Selection select_from(const GeneColumns& columns, const SampleClasses& classes, 
 
 Selection select_genes(const GeneColumns& columns, std::span<const int> labels, int classes,
                        double threshold, common::ThreadPool* pool) {
-  SelectionWorkspace workspace;
-  return select_genes(columns, labels, classes, threshold, pool, workspace);
+  return select_from(columns, find_class_symbols(labels, classes), threshold, pool);
 }
 
 Selection select_genes(const GeneColumns& columns, std::span<const int> labels, int classes,

@@ -14,7 +14,8 @@ namespace geneclust {
 // (once per fold, say) does not obtain it anew each time. Holds nothing a caller reads.
 struct SelectionWorkspace {
   // Columns that are normalised on demand, normalised once for the whole call: the walk asks
-  // for a candidate's values at every trial.
+  // for a candidate's values at every trial, so this makes the walk several times faster on
+  // such columns, for genes x samples doubles of memory.
   std::vector<double> normalised;
 };
 
@@ -26,7 +27,8 @@ struct SelectionWorkspace {
 Selection select_genes(const GeneColumns& columns, std::span<const int> labels, int classes,
                        double threshold, common::ThreadPool* pool = nullptr);
 
-// The same, keeping its storage in `workspace` (one per concurrent caller).
+// The same, keeping its storage in `workspace` (one per concurrent caller); columns normalised
+// on demand are normalised once, into the workspace.
 Selection select_genes(const GeneColumns& columns, std::span<const int> labels, int classes,
                        double threshold, common::ThreadPool* pool, SelectionWorkspace& workspace);
 

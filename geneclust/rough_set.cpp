@@ -8,6 +8,7 @@
 
 #include "common/class_symbols.hpp"
 #include "common/failure.hpp"
+#include "geneclust/processor_clones.hpp"
 
 namespace geneclust {
 
@@ -162,13 +163,14 @@ double degree_from_ambiguous(int ambiguous, int samples) {
 
 namespace {
 
-__attribute__((target_clones("popcnt", "default"))) int ambiguous_in(const std::uint64_t* epm,
-                                                                     const SampleClasses& classes) {
+GENECLUST_CLONES("popcnt", "default")
+int ambiguous_in(const std::uint64_t* epm, const SampleClasses& classes) {
   return ambiguous_samples(classes, [epm](std::size_t i) { return epm[i]; });
 }
 
-__attribute__((target_clones("popcnt", "default"))) int ambiguous_in_resultant(
-    const std::uint64_t* epm_a, const std::uint64_t* epm_b, const SampleClasses& classes) {
+GENECLUST_CLONES("popcnt", "default")
+int ambiguous_in_resultant(const std::uint64_t* epm_a, const std::uint64_t* epm_b,
+                           const SampleClasses& classes) {
   return ambiguous_samples(classes, [epm_a, epm_b](std::size_t i) { return epm_a[i] & epm_b[i]; });
 }
 

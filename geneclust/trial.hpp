@@ -5,15 +5,9 @@
 #include <vector>
 
 #include "geneclust/rough_set.hpp"
+#include "geneclust/two_class_sweep.hpp"
 
 namespace geneclust {
-
-// Samples [begin, end), all of class `class_index`, or of both classes when it is -1.
-struct SampleStretch {
-  int begin;
-  int end;
-  int class_index;
-};
 
 // Scratch of best_trial, reused across candidates (one per thread).
 struct TrialScratch {

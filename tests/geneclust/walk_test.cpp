@@ -227,6 +227,25 @@ struct WalkResult {
   WalkResult without_detail() const { return {fault, {}, numbers}; }
 };
 
+// Every feature, sign and bit pattern of a selection.
+std::vector<std::uint64_t> numbers_of(const Selection& selection) {
+  std::vector<std::uint64_t> numbers;
+  for (const RankedGene& gene : selection.ranking) {
+    numbers.push_back(static_cast<std::uint64_t>(gene.feature));
+    numbers.push_back(bits(gene.relevance));
+  }
+  for (const GeneCluster& cluster : selection.clusters) {
+    numbers.push_back(static_cast<std::uint64_t>(cluster.leader));
+    for (const ClusterMember& member : cluster.members) {
+      numbers.push_back(static_cast<std::uint64_t>(member.feature));
+      numbers.push_back(static_cast<std::uint64_t>(member.sign));
+      numbers.push_back(bits(member.degree));
+    }
+  }
+  for (const double v : selection.means) numbers.push_back(bits(v));
+  return numbers;
+}
+
 WalkResult engine_walk(const WalkTable& table, double threshold, common::ThreadPool* pool) {
   WalkResult result;
   const int n = static_cast<int>(table.labels.size());
@@ -235,21 +254,8 @@ WalkResult engine_walk(const WalkTable& table, double threshold, common::ThreadP
   for (std::size_t g = 0; g < table.genes.size(); ++g)
     std::copy(table.genes[g].begin(), table.genes[g].end(), by_gene[static_cast<int>(g)]);
   try {
-    const Selection selection =
-        select_genes(GeneColumns(by_gene, n), table.labels, table.classes, threshold, pool);
-    for (const RankedGene& gene : selection.ranking) {
-      result.numbers.push_back(static_cast<std::uint64_t>(gene.feature));
-      result.numbers.push_back(bits(gene.relevance));
-    }
-    for (const GeneCluster& cluster : selection.clusters) {
-      result.numbers.push_back(static_cast<std::uint64_t>(cluster.leader));
-      for (const ClusterMember& member : cluster.members) {
-        result.numbers.push_back(static_cast<std::uint64_t>(member.feature));
-        result.numbers.push_back(static_cast<std::uint64_t>(member.sign));
-        result.numbers.push_back(bits(member.degree));
-      }
-    }
-    for (const double v : selection.means) result.numbers.push_back(bits(v));
+    result.numbers = numbers_of(
+        select_genes(GeneColumns(by_gene, n), table.labels, table.classes, threshold, pool));
   } catch (const common::Failure& failure) {
     result.fault = failure.fault();
     result.detail = failure.detail();
@@ -361,8 +367,9 @@ TEST(Ranking, ThreadsChangeNothingAndTheFirstFailingGeneIsNamed) {
 }
 
 TEST(Walk, RawColumnsGiveTheSelectionOfTheirNormalisedSamples) {
-  // Columns of a raw table restricted to some samples, normalised with those samples'
-  // moments, against the same samples normalised beforehand; one workspace serves every call.
+  // Columns of a raw table restricted to some samples, normalised with those samples' moments
+  // (on demand in each thread's scratch, or once into a workspace that serves every call),
+  // against the same samples normalised beforehand.
   common::ThreadPool four(4);
   SelectionWorkspace workspace;
   for (std::uint64_t seed = 0; seed < 40; ++seed) {
@@ -392,19 +399,12 @@ TEST(Walk, RawColumnsGiveTheSelectionOfTheirNormalisedSamples) {
         restricted[g][s] =
             normalised_value(raw[g][rows[static_cast<std::size_t>(s)]], moments.back());
     }
-    const Selection expected = select_genes(GeneColumns(restricted, n), labels, 2, 0.9, nullptr);
-    const Selection got =
-        select_genes(GeneColumns(raw, rows, moments), labels, 2, 0.9, &four, workspace);
-    ASSERT_EQ(got.clusters.size(), expected.clusters.size()) << "seed " << seed;
-    for (std::size_t i = 0; i < got.clusters.size(); ++i) {
-      EXPECT_EQ(got.clusters[i].leader, expected.clusters[i].leader);
-      ASSERT_EQ(got.clusters[i].members.size(), expected.clusters[i].members.size());
-      for (std::size_t j = 0; j < got.clusters[i].members.size(); ++j) {
-        EXPECT_EQ(got.clusters[i].members[j].feature, expected.clusters[i].members[j].feature);
-        EXPECT_EQ(got.clusters[i].members[j].sign, expected.clusters[i].members[j].sign);
-      }
-    }
-    EXPECT_EQ(got.means, expected.means) << "seed " << seed;
+    const GeneColumns columns(raw, rows, moments);
+    const auto expected =
+        numbers_of(select_genes(GeneColumns(restricted, n), labels, 2, 0.9, nullptr));
+    EXPECT_EQ(numbers_of(select_genes(columns, labels, 2, 0.9, &four)), expected) << seed;
+    EXPECT_EQ(numbers_of(select_genes(columns, labels, 2, 0.9, &four, workspace)), expected)
+        << seed;
   }
 }
 
