@@ -1,5 +1,6 @@
 #include "sampletable/expression.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -10,22 +11,81 @@
 namespace sampletable {
 namespace {
 
-bool is_missing_marker(std::string_view cell) {
-  for (std::string_view marker : {"", "NA", "NaN", "null", "N/A", "#N/A"})
-    if (equals_ignoring_case(cell, marker)) return true;
-  return false;
+constexpr const char* complete_table_needed =
+    "both programs need a complete table of finite numbers";
+
+// The cell as the number parser reads it: "1,5" becomes "1.5" in the decimal-comma style.
+bool parse_number(std::string_view text, NumberStyle style, double& value) {
+  if (style.decimal_comma && text.find(',') != std::string_view::npos) {
+    if (text.find('.') != std::string_view::npos ||
+        std::count(text.begin(), text.end(), ',') != 1)
+      return false;
+    std::string pointed(text);
+    std::replace(pointed.begin(), pointed.end(), ',', '.');
+    return common::parse_real(pointed, value);
+  }
+  return common::parse_real(text, value);
 }
 
 }  // namespace
 
-std::string parse_value_cell(std::string_view cell, double& value) {
+bool is_missing_marker(std::string_view text) {
+  text = trim_blanks(text);
+  for (std::string_view marker : {"", "NA", "NaN", "null", "N/A", "#N/A"})
+    if (equals_ignoring_case(text, marker)) return true;
+  return false;
+}
+
+std::string parse_value_cell(std::string_view cell, double& value, NumberStyle style) {
   std::string_view text = trim_blanks(cell);
   if (text.empty()) return "a missing value (an empty cell)";
   if (is_missing_marker(text)) return "a missing value " + shown(text);
-  if (!common::parse_real(text, value)) return shown(text) + " is not a number";
+  if (!parse_number(text, style, value)) return shown(text) + " is not a number";
   if (std::isnan(value)) return "a missing value " + shown(text);
   if (!std::isfinite(value)) return shown(text) + " is not a finite number";
   return {};
+}
+
+CellKind kind_of_cell(std::string_view cell, NumberStyle style) {
+  std::string_view text = trim_blanks(cell);
+  if (is_missing_marker(text)) return CellKind::missing;
+  double value = 0;
+  if (!parse_number(text, style, value)) return CellKind::text;
+  return std::isnan(value) ? CellKind::missing : CellKind::number;
+}
+
+void ValueProblems::add(int line, std::size_t row, std::size_t cell, std::string what) {
+  ++count_;
+  if (first_.size() < kept) first_.push_back({line, row, cell, std::move(what)});
+}
+
+void ValueProblems::merge(const ValueProblems& other) {
+  // The first `kept` of the union lie among the first `kept` of each.
+  first_.insert(first_.end(), other.first_.begin(), other.first_.end());
+  std::stable_sort(first_.begin(), first_.end(), [](const ValueProblem& a, const ValueProblem& b) {
+    return a.line != b.line ? a.line < b.line : a.cell < b.cell;
+  });
+  if (first_.size() > kept) first_.resize(kept);
+  count_ += other.count_;
+}
+
+void refuse_value_problems(const std::string& path, const ValueProblems& problems,
+                           const std::function<std::string(const ValueProblem&)>& place) {
+  if (problems.count() == 0) return;
+  auto located = [&](const ValueProblem& p) {
+    return path + ":" + std::to_string(p.line) + ": " + place(p) + ": " + p.what;
+  };
+  if (problems.count() == 1)
+    common::fail(common::Fault::input_file,
+                 located(problems.first()[0]) + "; " + complete_table_needed);
+  std::string message = path + ": " + std::to_string(problems.count()) +
+                        " values are missing or not finite numbers; " + complete_table_needed +
+                        " (impute or drop them first). " +
+                        (problems.count() > ValueProblems::kept
+                             ? "The first " + std::to_string(ValueProblems::kept) + ":"
+                             : std::string("All of them:"));
+  for (const ValueProblem& p : problems.first()) message += "\n  " + located(p);
+  common::fail(common::Fault::input_file, message);
 }
 
 std::string sample_named(const std::vector<std::string>& sample_names, std::size_t i) {

@@ -62,8 +62,30 @@ std::vector<std::string> split_words(std::string_view line) {
 
 char detect_separator(std::string_view line) {
   if (line.find('\t') != std::string_view::npos) return '\t';
+  bool quoted = false;
+  bool semicolon = false, comma = false;
+  for (char c : line) {
+    if (c == '"') quoted = !quoted;
+    if (!quoted) {
+      semicolon = semicolon || c == ';';
+      comma = comma || c == ',';
+    }
+  }
+  if (semicolon && !comma) return ';';
   if (line.find(',') != std::string_view::npos) return ',';
   return '\t';
+}
+
+std::string separator_name(char separator) {
+  switch (separator) {
+    case '\t':
+      return "tab";
+    case ',':
+      return "comma";
+    case ';':
+      return "semicolon";
+  }
+  return shown(std::string_view(&separator, 1));
 }
 
 std::string_view trim_blanks(std::string_view text) {

@@ -26,9 +26,13 @@ std::vector<std::string> split_tab_cells(std::string_view line);
 // The words of `line`: runs of characters other than blanks and tabs.
 std::vector<std::string> split_words(std::string_view line);
 
-// The separator of a table whose header is `line`: a tab when it holds one, else a comma
-// when it holds one, else a tab (a header of a single cell).
+// The separator of a table whose header is `line`: a tab when it holds one; else a semicolon
+// when one stands outside double quotes and no comma does; else a comma when it holds one;
+// else a tab (a header of a single cell).
 char detect_separator(std::string_view line);
+
+// "tab", "comma" or "semicolon", as messages name a separator.
+std::string separator_name(char separator);
 
 // `text` without the blanks (spaces and tabs) at either end.
 std::string_view trim_blanks(std::string_view text);

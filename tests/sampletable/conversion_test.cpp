@@ -163,12 +163,14 @@ TEST(Conversion, HelpGoesToStandardOutputWithStatusZero) {
 }
 
 TEST(Conversion, UnwritableOutputIsReportedAndLeavesNoPartialFile) {
-  // A directory cannot be replaced by the finished table; a missing directory cannot hold it.
+  // A folder is refused before any work; a missing folder cannot hold the table.
   const struct {
     const char* output;
     const char* message;
   } cases[] = {
-      {"existing_dir", "existing_dir: cannot be put in place: Is a directory"},
+      {"existing_dir",
+       "existing_dir: is a folder, not a regular file, so the table is not written there: "
+       "remove it or choose another name (-o - writes the table to standard output)"},
       {"missing/t.txt", "missing/t.txt: cannot be created: No such file or directory"},
   };
   for (const auto& c : cases) {
