@@ -87,7 +87,8 @@ RawTable read_raw(LineReader& in, char separator) {
 
 std::string gene_name(const std::string& path, int line, std::string_view cell, std::size_t gene) {
   std::string name(trim_blanks(cell));
-  if (name.empty()) refuse_at(path, line, "gene " + std::to_string(gene + 1) + " has an empty name");
+  if (name.empty())
+    refuse_at(path, line, "gene " + std::to_string(gene + 1) + " has an empty name");
   if (name.find('\t') != std::string::npos)
     refuse_at(path, line, "the name of gene " + std::to_string(gene + 1) + " holds a tab");
   return name;
@@ -150,8 +151,7 @@ ExpressionMatrix read_delimited(LineReader& in, const DelimitedOptions& options)
     matrix.sample_names = std::move(column_names);
     matrix.by_gene = std::move(by_row);
   } else {
-    for (std::size_t g = 0; g < columns; ++g)
-      gene_name(path, raw.header_line, column_names[g], g);
+    for (std::size_t g = 0; g < columns; ++g) gene_name(path, raw.header_line, column_names[g], g);
     matrix.gene_names = std::move(column_names);
     matrix.sample_names = std::move(row_names);
     matrix.by_gene = transposed(by_row, rows, columns);

@@ -22,8 +22,9 @@ std::optional<std::string> duplicate_names_notice(const std::string& path, const
     slot->second.repeated = true;
     ++repeating;
     if (named.size() < 2)
-      named.push_back(shown(names[i]) + " (" + what + "s " + std::to_string(slot->second.first + 1) +
-                      " and " + std::to_string(i + 1) + ")");
+      named.push_back(shown(names[i]) + " (" + what + "s " +
+                      std::to_string(slot->second.first + 1) + " and " + std::to_string(i + 1) +
+                      ")");
   }
   if (repeating == 0) return std::nullopt;
   if (repeating == 1)

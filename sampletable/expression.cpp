@@ -17,8 +17,7 @@ constexpr const char* complete_table_needed =
 // The cell as the number parser reads it: "1,5" becomes "1.5" in the decimal-comma style.
 bool parse_number(std::string_view text, NumberStyle style, double& value) {
   if (style.decimal_comma && text.find(',') != std::string_view::npos) {
-    if (text.find('.') != std::string_view::npos ||
-        std::count(text.begin(), text.end(), ',') != 1)
+    if (text.find('.') != std::string_view::npos || std::count(text.begin(), text.end(), ',') != 1)
       return false;
     std::string pointed(text);
     std::replace(pointed.begin(), pointed.end(), ',', '.');

@@ -81,20 +81,18 @@ LabelList read_label_list(LineReader& in, const std::vector<std::string>& sample
   };
   if (!header && end - begin == samples + 1 && words != samples && !lines[begin].empty() &&
       !value_elsewhere(begin)) {
-    list.notices.push_back(path + ": line " + std::to_string(begin + 1) + " " +
-                           shown(unquoted(lines[begin])) +
-                           " is taken for a header: the file has one line more than the " +
-                           std::to_string(samples) +
-                           " samples, and no other line holds that value (--labels-header "
-                           "says so outright)");
+    list.notices.push_back(
+        path + ": line " + std::to_string(begin + 1) + " " + shown(unquoted(lines[begin])) +
+        " is taken for a header: the file has one line more than the " + std::to_string(samples) +
+        " samples, and no other line holds that value (--labels-header "
+        "says so outright)");
     ++begin;
   }
 
   // As many lines as samples: a label per line. Otherwise as many words as samples: a list
   // of words. Otherwise the count is wrong, and told in words when a line holds several.
   const std::size_t line_count = end - begin;
-  const bool by_line =
-      line_count == samples || (words != samples && !several_on_a_line);
+  const bool by_line = line_count == samples || (words != samples && !several_on_a_line);
   std::vector<Label> labels;
   for (std::size_t i = begin; i < end; ++i) {
     const int number = static_cast<int>(i) + 1;
@@ -113,19 +111,19 @@ LabelList read_label_list(LineReader& in, const std::vector<std::string>& sample
           : "";
   if (labels.size() > samples) {
     const Label& extra = labels[samples];
-    const std::string header_hint =
-        !header && labels.size() == samples + 1 && by_line
-            ? "; if line " + std::to_string(labels.front().line) + " is a header, give --labels-header"
-            : "";
+    const std::string header_hint = !header && labels.size() == samples + 1 && by_line
+                                        ? "; if line " + std::to_string(labels.front().line) +
+                                              " is a header, give --labels-header"
+                                        : "";
     refuse_at(path, extra.line,
               "the label " + shown(extra.text) + " is one more than the " +
                   std::to_string(samples) + " samples" + other + header_hint);
   }
   if (labels.size() < samples)
-    common::fail(common::Fault::input_file,
-                 path + ": " + std::to_string(labels.size()) + " labels for " +
-                     std::to_string(samples) + " samples: " +
-                     sample_named(sample_names, labels.size()) + " has no label" + other);
+    common::fail(
+        common::Fault::input_file,
+        path + ": " + std::to_string(labels.size()) + " labels for " + std::to_string(samples) +
+            " samples: " + sample_named(sample_names, labels.size()) + " has no label" + other);
   for (std::size_t i = 0; i < samples; ++i) check_label(path, labels[i], sample_names, i);
   for (Label& label : labels) list.labels.push_back(std::move(label.text));
   return list;

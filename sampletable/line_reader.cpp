@@ -37,20 +37,18 @@ bool LineReader::refill() {
 }
 
 void LineReader::append(std::string& line, std::string_view piece) {
-  if (std::memchr(piece.data(), '\0', piece.size()))
-    refuse("a NUL byte: this is not a text file");
+  if (std::memchr(piece.data(), '\0', piece.size())) refuse("a NUL byte: this is not a text file");
   // One byte more than the bound for the carriage return of a CRLF line end.
-  if (line.size() + piece.size() > max_line_bytes + 1)
-    refuse_long_line();
+  if (line.size() + piece.size() > max_line_bytes + 1) refuse_long_line();
   try {
     if (line.capacity() < line.size() + piece.size())
-      line.reserve(std::min(max_line_bytes + 1,
-                            std::max(line.size() + piece.size(), 2 * line.capacity())));
+      line.reserve(
+          std::min(max_line_bytes + 1, std::max(line.size() + piece.size(), 2 * line.capacity())));
     line.append(piece);
   } catch (const std::bad_alloc&) {
-    common::fail(common::Fault::allocation,
-                 path_ + ":" + std::to_string(line_number_) + ": out of memory after " +
-                     std::to_string(line.size()) + " bytes of the line");
+    common::fail(common::Fault::allocation, path_ + ":" + std::to_string(line_number_) +
+                                                ": out of memory after " +
+                                                std::to_string(line.size()) + " bytes of the line");
   }
 }
 
@@ -70,8 +68,7 @@ bool LineReader::next(std::string& line) {
     if (!refill()) break;  // the last line has no line end
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (line.size() > max_line_bytes)
-    refuse_long_line();
+  if (line.size() > max_line_bytes) refuse_long_line();
   if (line_number_ == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
   return true;
 }

@@ -49,8 +49,8 @@ Place place_of(const std::string& path) {
 }
 
 bool same_place(const Place& a, const Place& b) {
-  return a.known && b.known && a.exists == b.exists && a.device == b.device &&
-         a.inode == b.inode && a.name == b.name;
+  return a.known && b.known && a.exists == b.exists && a.device == b.device && a.inode == b.inode &&
+         a.name == b.name;
 }
 
 void check_one(const std::string& path, const char* what, bool table,

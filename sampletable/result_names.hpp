@@ -9,8 +9,8 @@
 
 namespace sampletable {
 
-// Reads the gene names of a names file (the whole input): lines "G<TAB>NAME[<TAB>DESCRIPTION]" numbered
-// 1, 2, ... in order; blank lines and lines beginning with '#' are skipped. Returns the
+// Reads the gene names of a names file (the whole input): lines "G<TAB>NAME[<TAB>DESCRIPTION]"
+// numbered 1, 2, ... in order; blank lines and lines beginning with '#' are skipped. Returns the
 // names, gene G at index G-1. Fails with Fault::input_file naming the file, the line and
 // what was wrong.
 std::vector<std::string> read_gene_names(LineReader& in);

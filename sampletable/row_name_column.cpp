@@ -53,19 +53,17 @@ RowNameChoice decide_row_names(RowNames wanted, const std::string& path,
     double value = 0;
     parse_value_cell(first_column.front(), value, style);
     const long long from = static_cast<long long>(value);
-    common::fail(common::Fault::input_file,
-                 path + ": the first column " + column + " holds the numbers " +
-                     std::to_string(from) + " to " +
-                     std::to_string(from + static_cast<long long>(first_column.size()) - 1) +
-                     " in order: they are either the names of the " + rows +
-                     " (give --row-names) or the values of " + as_values +
-                     " (give --no-row-names)");
+    common::fail(
+        common::Fault::input_file,
+        path + ": the first column " + column + " holds the numbers " + std::to_string(from) +
+            " to " + std::to_string(from + static_cast<long long>(first_column.size()) - 1) +
+            " in order: they are either the names of the " + rows +
+            " (give --row-names) or the values of " + as_values + " (give --no-row-names)");
   }
   return {false, path + ": the first column " + column +
-                     " holds a number on every line, so it is read as " + as_values +
-                     " and the " + rows + " are numbered 1 to " +
-                     std::to_string(first_column.size()) + "; give --row-names if it names the " +
-                     rows};
+                     " holds a number on every line, so it is read as " + as_values + " and the " +
+                     rows + " are numbered 1 to " + std::to_string(first_column.size()) +
+                     "; give --row-names if it names the " + rows};
 }
 
 }  // namespace sampletable

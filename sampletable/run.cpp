@@ -135,8 +135,9 @@ OutputTargets output_targets(const std::string& command, const Arguments& args,
                              const std::vector<NamedInput>& inputs) {
   if (!args.output) usage_error(command + ": the option -o TABLE is missing");
   if (args.names && *args.names == "-")
-    usage_error(command + ": the names file cannot go to standard output (-o - sends the table "
-                          "there); give it a file name");
+    usage_error(command +
+                ": the names file cannot go to standard output (-o - sends the table "
+                "there); give it a file name");
   OutputTargets targets;
   if (*args.output != "-") targets.table = *args.output;
   targets.names = args.names;
@@ -145,7 +146,8 @@ OutputTargets output_targets(const std::string& command, const Arguments& args,
 }
 
 void tell(const std::vector<std::string>& notices) {
-  for (const std::string& notice : notices) std::fprintf(stderr, "sampletable: %s\n", notice.c_str());
+  for (const std::string& notice : notices)
+    std::fprintf(stderr, "sampletable: %s\n", notice.c_str());
   std::fflush(stderr);
 }
 
@@ -174,9 +176,9 @@ bool from_gct(int argc, char** argv) {
   Arguments args = parse_arguments(command, argc, argv, {"-o", "--output", "-n", "--names"});
   if (args.help) return false;
   expect_operands(command, args, 2, "EXPR.gct LABELS.cls");
-  const OutputTargets targets =
-      output_targets(command, args,
-                     {{"the expression file", args.operands[0]}, {"the class file", args.operands[1]}});
+  const OutputTargets targets = output_targets(
+      command, args,
+      {{"the expression file", args.operands[0]}, {"the class file", args.operands[1]}});
   LineReader expression(args.operands[0]);
   ExpressionMatrix matrix = read_gct(expression);
   tell(matrix.notices);
