@@ -155,11 +155,24 @@ TEST(Conversion, UsageErrorsExitTwoAndWriteNothing) {
   }
 }
 
-TEST(Conversion, HelpGoesToStandardOutputWithStatusZero) {
+TEST(Conversion, HelpAndVersionGoToStandardOutputWithStatusZero) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
+                                               {"-h"},
+                                               {"from-tsv", "--help"},
+                                               {"names", "-h"},
+                                               {"from-gct", "x.gct", "--help", "-o"}}) {
+    SCOPED_TRACE(args.back());
+    ScratchDir dir;
+    auto run = sampletable(dir, args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("usage: sampletable from-gct EXPR.gct LABELS.cls -o TABLE", 0), 0u);
+    EXPECT_NE(run.out.find("Exit status: 0 done, 1 error, 2 usage error.\n"), std::string::npos);
+    EXPECT_EQ(run.err, "");
+  }
   ScratchDir dir;
-  auto run = sampletable(dir, {"--help"});
+  auto run = sampletable(dir, {"--version"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out.rfind("usage: sampletable from-gct EXPR.gct LABELS.cls -o TABLE", 0), 0u);
+  EXPECT_EQ(run.out, std::string("sampletable ") + PROJECT_VERSION_TEXT + "\n");
 }
 
 TEST(Conversion, UnwritableOutputIsReportedAndLeavesNoPartialFile) {
