@@ -22,7 +22,8 @@ mkdir -p "$findings"
 failed=0
 # harness:corpus (the differential harnesses share the corpora of the plain runs)
 for pair in sample_table:sample_table number_parse:number_parse geneclust_run:geneclust_run \
-  looeval_run:looeval_run geneclust_vs_baseline:geneclust_run looeval_vs_baseline:looeval_run; do
+  looeval_run:looeval_run geneclust_vs_baseline:geneclust_run looeval_vs_baseline:looeval_run \
+  sampletable_readers:sampletable_readers; do
   harness="${pair%%:*}"
   # Absolute paths: the harnesses change into a scratch directory of their own.
   binary="$PWD/build/fuzz/fuzz/fuzz_$harness"

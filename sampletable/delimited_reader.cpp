@@ -17,12 +17,10 @@ bool next_table_line(LineReader& in, std::string& line) {
   return false;
 }
 
-std::vector<std::string> cells_of(const LineReader& in, const std::string& line,
-                                  const Dialect& dialect) {
+void split_or_refuse(const LineReader& in, const std::string& line, const Dialect& dialect,
+                     std::vector<std::string>& cells) {
   std::string error;
-  auto cells = split_cells(line, dialect, error);
-  if (!error.empty()) in.refuse(error);
-  return cells;
+  if (!split_cells_into(line, dialect, cells, error)) in.refuse(error);
 }
 
 [[noreturn]] void refuse_at(const std::string& path, int line, const std::string& what) {
@@ -51,11 +49,12 @@ RawTable read_raw(LineReader& in, char separator) {
   const Dialect dialect{separator != 0 ? separator : detect_separator(line), true};
   const NumberStyle style{dialect.separator == ';'};
   raw.style = style;
-  raw.header = cells_of(in, line, dialect);
+  split_or_refuse(in, line, dialect, raw.header);
   raw.header_line = in.line_number();
   const std::string separator_shown = separator_name(dialect.separator);
+  std::vector<std::string> cells;
   while (next_table_line(in, line)) {
-    auto cells = cells_of(in, line, dialect);
+    split_or_refuse(in, line, dialect, cells);
     if (raw.width == 0) {
       // The header either has a corner cell above the row names or, as R writes it, not.
       raw.width = cells.size();
@@ -70,8 +69,8 @@ RawTable read_raw(LineReader& in, char separator) {
     const std::size_t row = raw.first_column.size();
     for (std::size_t c = 1; c < raw.width; ++c) {
       double value = 0;
-      std::string problem = parse_value_cell(cells[c], value, style);
-      if (!problem.empty()) raw.problems.add(in.line_number(), row, c, std::move(problem));
+      if (!read_value_cell(cells[c], value, style))
+        raw.problems.add(in.line_number(), row, c, cells[c], style);
       raw.rest.push_back(value);
     }
     raw.first_column.push_back(std::move(cells[0]));
@@ -125,8 +124,8 @@ ExpressionMatrix read_delimited(LineReader& in, const DelimitedOptions& options)
     by_row.reserve(rows * columns);
     for (std::size_t r = 0; r < rows; ++r) {
       double value = 0;
-      std::string problem = parse_value_cell(raw.first_column[r], value, raw.style);
-      if (!problem.empty()) first_problems.add(raw.lines[r], r, 0, std::move(problem));
+      if (!read_value_cell(raw.first_column[r], value, raw.style))
+        first_problems.add(raw.lines[r], r, 0, raw.first_column[r], raw.style);
       by_row.push_back(value);
       const auto rest = raw.rest.begin() + static_cast<std::ptrdiff_t>(r * (raw.width - 1));
       by_row.insert(by_row.end(), rest, rest + static_cast<std::ptrdiff_t>(raw.width - 1));

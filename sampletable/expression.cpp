@@ -35,14 +35,19 @@ bool is_missing_marker(std::string_view text) {
   return false;
 }
 
-std::string parse_value_cell(std::string_view cell, double& value, NumberStyle style) {
+bool read_value_cell(std::string_view cell, double& value, NumberStyle style) {
   std::string_view text = trim_blanks(cell);
+  return !is_missing_marker(text) && parse_number(text, style, value) && std::isfinite(value);
+}
+
+std::string value_cell_problem(std::string_view cell, NumberStyle style) {
+  std::string_view text = trim_blanks(cell);
+  double value = 0;
   if (text.empty()) return "a missing value (an empty cell)";
   if (is_missing_marker(text)) return "a missing value " + shown(text);
   if (!parse_number(text, style, value)) return shown(text) + " is not a number";
   if (std::isnan(value)) return "a missing value " + shown(text);
-  if (!std::isfinite(value)) return shown(text) + " is not a finite number";
-  return {};
+  return shown(text) + " is not a finite number";
 }
 
 CellKind kind_of_cell(std::string_view cell, NumberStyle style) {
@@ -53,9 +58,10 @@ CellKind kind_of_cell(std::string_view cell, NumberStyle style) {
   return std::isnan(value) ? CellKind::missing : CellKind::number;
 }
 
-void ValueProblems::add(int line, std::size_t row, std::size_t cell, std::string what) {
+void ValueProblems::add(int line, std::size_t row, std::size_t cell, std::string_view text,
+                        NumberStyle style) {
   ++count_;
-  if (first_.size() < kept) first_.push_back({line, row, cell, std::move(what)});
+  if (first_.size() < kept) first_.push_back({line, row, cell, value_cell_problem(text, style)});
 }
 
 void ValueProblems::merge(const ValueProblems& other) {

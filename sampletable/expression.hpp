@@ -28,10 +28,12 @@ struct NumberStyle {
   bool decimal_comma = false;
 };
 
-// Reads a value cell (surrounding blanks ignored) into `value`. Returns an empty string on
-// success, otherwise what is wrong with the cell: a missing value (empty, NA, NaN, null, N/A,
-// #N/A), a number that is not finite, or text that is not a number.
-std::string parse_value_cell(std::string_view cell, double& value, NumberStyle style = {});
+// Reads a value cell (surrounding blanks ignored) into `value`; false when it is a missing
+// value (empty, NA, NaN, null, N/A, #N/A), a number that is not finite, or not a number.
+bool read_value_cell(std::string_view cell, double& value, NumberStyle style = {});
+
+// What is wrong with a cell that read_value_cell refuses, for a message.
+std::string value_cell_problem(std::string_view cell, NumberStyle style = {});
 
 // What a cell holds: a number (finite or not), a missing-value marker (or nothing), or text.
 enum class CellKind { number, missing, text };
@@ -53,7 +55,8 @@ struct ValueProblem {
 class ValueProblems {
  public:
   static constexpr std::size_t kept = 10;
-  void add(int line, std::size_t row, std::size_t cell, std::string what);
+  // Counts the refused cell `text`; only the cells kept are described.
+  void add(int line, std::size_t row, std::size_t cell, std::string_view text, NumberStyle style);
   // Takes in the problems of `other`, found in the same file, keeping the order of the file.
   void merge(const ValueProblems& other);
   std::size_t count() const { return count_; }

@@ -1,45 +1,61 @@
 #include "sampletable/fields.hpp"
 
+#include <algorithm>
 #include <cctype>
 
 namespace sampletable {
 
-std::vector<std::string> split_cells(std::string_view line, const Dialect& dialect,
-                                     std::string& error) {
-  std::vector<std::string> cells;
-  std::string cell;
+bool split_cells_into(std::string_view line, const Dialect& dialect,
+                      std::vector<std::string>& cells, std::string& error) {
+  std::size_t count = 0;  // cells of this line; the strings of `cells` are reused
+  auto next_cell = [&]() -> std::string& {
+    if (count == cells.size()) cells.emplace_back();
+    std::string& cell = cells[count++];
+    cell.clear();
+    return cell;
+  };
   std::size_t i = 0;
   while (true) {
-    cell.clear();
+    std::string& cell = next_cell();
     if (dialect.quoted && i < line.size() && line[i] == '"') {
       ++i;
       while (true) {
-        if (i >= line.size()) {
+        const std::size_t quote = line.find('"', i);
+        if (quote == std::string_view::npos) {
           error = "a quoted cell is not closed before the end of the line";
-          return {};
+          cells.clear();
+          return false;
         }
-        if (line[i] == '"') {
-          if (i + 1 < line.size() && line[i + 1] == '"') {
-            cell += '"';
-            i += 2;
-            continue;
-          }
+        cell.append(line.substr(i, quote - i));
+        i = quote + 1;
+        if (i < line.size() && line[i] == '"') {  // a doubled quote stands for one
+          cell += '"';
           ++i;
-          break;
+          continue;
         }
-        cell += line[i++];
+        break;
       }
       if (i < line.size() && line[i] != dialect.separator) {
-        error = "text after the closing quote of cell " + std::to_string(cells.size() + 1);
-        return {};
+        error = "text after the closing quote of cell " + std::to_string(count);
+        cells.clear();
+        return false;
       }
     } else {
-      while (i < line.size() && line[i] != dialect.separator) cell += line[i++];
+      const std::size_t end = std::min(line.find(dialect.separator, i), line.size());
+      cell.append(line.substr(i, end - i));
+      i = end;
     }
-    cells.push_back(cell);
     if (i >= line.size()) break;
     ++i;  // the separator
   }
+  cells.resize(count);
+  return true;
+}
+
+std::vector<std::string> split_cells(std::string_view line, const Dialect& dialect,
+                                     std::string& error) {
+  std::vector<std::string> cells;
+  split_cells_into(line, dialect, cells, error);
   return cells;
 }
 

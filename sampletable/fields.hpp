@@ -20,6 +20,11 @@ struct Dialect {
 std::vector<std::string> split_cells(std::string_view line, const Dialect& dialect,
                                      std::string& error);
 
+// The same into `cells`, whose strings are reused line after line; false (and `cells`
+// empty) when the line is malformed.
+bool split_cells_into(std::string_view line, const Dialect& dialect,
+                      std::vector<std::string>& cells, std::string& error);
+
 // The cells of `line` between tabs, quotes being ordinary characters: such a split cannot fail.
 std::vector<std::string> split_tab_cells(std::string_view line);
 

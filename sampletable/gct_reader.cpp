@@ -68,13 +68,15 @@ ExpressionMatrix read_gct(LineReader& in) {
 
   ValueProblems problems;
   std::string line;
+  std::vector<std::string> cells;
+  std::string unused;  // an unquoted split cannot fail
   while (in.next(line)) {
     if (trim_blanks(line).empty()) continue;  // blank lines, at the end say, carry nothing
     const int gene = matrix.genes();
     if (gene == genes)
       in.refuse("a gene line beyond the " + std::to_string(genes) +
                 " genes that the counts line announces");
-    auto cells = split_tab_cells(line);
+    split_cells_into(line, Dialect{'\t', false}, cells, unused);
     if (cells.size() != static_cast<std::size_t>(samples) + 2)
       in.refuse("gene line " + std::to_string(gene + 1) + " has " + std::to_string(cells.size()) +
                 " cells, expected " + std::to_string(samples + 2) + " (name, description and " +
@@ -86,9 +88,8 @@ ExpressionMatrix read_gct(LineReader& in) {
     for (int s = 0; s < samples; ++s) {
       double value = 0;
       const std::size_t cell = static_cast<std::size_t>(s) + 2;
-      std::string problem = parse_value_cell(cells[cell], value);
-      if (!problem.empty())
-        problems.add(in.line_number(), static_cast<std::size_t>(gene), cell, std::move(problem));
+      if (!read_value_cell(cells[cell], value))
+        problems.add(in.line_number(), static_cast<std::size_t>(gene), cell, cells[cell], {});
       matrix.by_gene.push_back(value);
     }
   }

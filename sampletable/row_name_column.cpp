@@ -11,7 +11,7 @@ bool counts_lines(const std::vector<std::string>& cells, NumberStyle style) {
   double first = 0;
   for (std::size_t i = 0; i < cells.size(); ++i) {
     double value = 0;
-    if (!parse_value_cell(cells[i], value, style).empty()) return false;
+    if (!read_value_cell(cells[i], value, style)) return false;
     if (i == 0) {
       if (value != 0 && value != 1) return false;
       first = value;
@@ -51,7 +51,7 @@ RowNameChoice decide_row_names(RowNames wanted, const std::string& path,
   const std::string as_values = (rows_are_genes ? "the sample " : "the gene ") + column;
   if (counts_lines(first_column, style)) {
     double value = 0;
-    parse_value_cell(first_column.front(), value, style);
+    read_value_cell(first_column.front(), value, style);
     const long long from = static_cast<long long>(value);
     common::fail(
         common::Fault::input_file,
