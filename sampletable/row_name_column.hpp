@@ -28,11 +28,11 @@ struct RowNameChoice {
 
 // Decides the role of the first column of `path`, whose header is `header` and whose data
 // lines have `width` cells each, their first cells `first_column`. Detection: a header one
-// cell shorter than the lines, an empty corner cell or a first column holding any text makes
-// it names; a first column of numbers (or missing values) makes it values, unless its numbers
-// count 0, 1, 2, ... or 1, 2, 3, ... down the lines, which may as well be line numbers: that
-// is refused, naming both readings and the option for each. `rows_are_genes` words the
-// messages. Fails with Fault::input_file.
+// cell shorter than the lines, an empty or ID_REF corner cell or a first column holding any
+// text makes it names; a first column of numbers (or missing values) makes it values, unless
+// its numbers are whole, all different and never missing, as line numbers or identifiers
+// are: that is refused, naming both readings and the option for each. `rows_are_genes`
+// words the messages. Fails with Fault::input_file.
 RowNameChoice decide_row_names(RowNames wanted, const std::string& path,
                                const std::vector<std::string>& header, std::size_t width,
                                const std::vector<std::string>& first_column, NumberStyle style,

@@ -91,6 +91,13 @@ TEST(RealExports, EveryWriterOfTheFrameGivesItsTable) {
        classes + "1\t1\t\n2\t2\t\n3\t3\t\n",
        "m: the first column 's1' holds a number on every line, so it is read as the sample 's1' "
        "and the genes are numbered 1 to 3; give --row-names if it names the genes\n"},
+      {"a GEO series matrix of numbered probes",
+       "!Series_title\t\"frame\"\n!series_matrix_table_begin\n\"ID_REF\"\t\"s1\"\t\"s2\"\t\"s3\"\t"
+       "\"s4\"\n7157\t1.5\t2\t0.5\t3.25\n4609\t7\t8\t6\t9\n1956\t0.1\t0.2\t0.3\t0.4\n"
+       "!series_matrix_table_end\n",
+       {},
+       classes + "1\t7157\t\n2\t4609\t\n3\t1956\t\n",
+       ""},
       {"a named index counting 1 to 4, read as names when told",
        "id,TP53,MYC,EGFR\n1,1.5,7,0.1\n2,2,8,0.2\n3,0.5,6,0.3\n4,3.25,9,0.4\n",
        {"--genes-in-columns", "--row-names"},
@@ -117,7 +124,7 @@ TEST(RealExports, EveryWriterOfTheFrameGivesItsTable) {
   }
 }
 
-TEST(RowNames, AFirstColumnThatMayCountTheLinesIsReadOnlyAsTold) {
+TEST(RowNames, AFirstColumnThatMayNameTheLinesIsReadOnlyAsTold) {
   const std::string counted =
       "id,TP53,MYC,EGFR\n1,1.5,7,0.1\n2,2,8,0.2\n3,0.5,6,0.3\n4,3.25,9,0.4\n";
   const struct {
@@ -134,6 +141,13 @@ TEST(RowNames, AFirstColumnThatMayCountTheLinesIsReadOnlyAsTold) {
        "sampletable: m: the first column 'id' holds the numbers 1 to 4 in order: they are either "
        "the names of the samples (give --row-names) or the values of the gene 'id' (give "
        "--no-row-names)\n"},
+      {"refused when they may be identifiers",
+       "id,TP53,MYC,EGFR\n1001,1.5,7,0.1\n1003,2,8,0.2\n1002,0.5,6,0.3\n1009,3.25,9,0.4\n",
+       {},
+       1,
+       "sampletable: m: the first column 'id' holds a different whole number on every line: "
+       "they are either the names of the samples (give --row-names) or the values of the gene "
+       "'id' (give --no-row-names)\n"},
       {"values when told",
        counted,
        {"--no-row-names"},
