@@ -113,6 +113,11 @@ std::vector<std::string> read_gene_names(LineReader& in) {
   return names;
 }
 
+std::vector<std::string> read_gene_names(const std::string& path) {
+  LineReader in(path);
+  return read_gene_names(in);
+}
+
 AnnotatedResult annotate_result(const std::vector<std::string>& names,
                                 const std::string& names_path, LineReader& in) {
   const ResultLines result = read_lines(in);

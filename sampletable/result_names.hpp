@@ -14,6 +14,8 @@ namespace sampletable {
 // names, gene G at index G-1. Fails with Fault::input_file naming the file, the line and
 // what was wrong.
 std::vector<std::string> read_gene_names(LineReader& in);
+// The same for the names file `path` ("-" for standard input, gzip read through).
+std::vector<std::string> read_gene_names(const std::string& path);
 
 enum class ResultKind {
   relevance,  // "Gene P::R<TAB>Index::G", G the gene number from 1
