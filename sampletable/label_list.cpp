@@ -74,13 +74,15 @@ LabelList read_label_list(LineReader& in, const std::vector<std::string>& sample
     words += on_line;
     several_on_a_line = several_on_a_line || (on_line > 1 && unquoted(lines[i]) == lines[i]);
   }
-  const auto value_elsewhere = [&](std::size_t at) {
-    for (std::size_t i = begin; i < end; ++i)
-      if (i != at && unquoted(lines[i]) == unquoted(lines[at])) return true;
-    return false;
+  // Whether the first line's value stands on no other line: a header, not a label.
+  const auto unique_first = [&] {
+    const std::string first = unquoted(lines[begin]);
+    for (std::size_t i = begin + 1; i < end; ++i)
+      if (unquoted(lines[i]) == first) return false;
+    return true;
   };
   if (!header && end - begin == samples + 1 && words != samples && !lines[begin].empty() &&
-      !value_elsewhere(begin)) {
+      unique_first()) {
     list.notices.push_back(
         path + ": line " + std::to_string(begin + 1) + " " + shown(unquoted(lines[begin])) +
         " is taken for a header: the file has one line more than the " + std::to_string(samples) +

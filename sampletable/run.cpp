@@ -130,6 +130,13 @@ void expect_operands(const std::string& command, const Arguments& args, std::siz
                 " file names");
 }
 
+// Standard input can be read once.
+void one_from_standard_input(const std::string& command, const std::string& a, const std::string& b,
+                             const char* what) {
+  if (a == "-" && b == "-")
+    usage_error(command + ": " + what + " cannot both come from standard input");
+}
+
 // The output paths, checked before any input is read.
 OutputTargets output_targets(const std::string& command, const Arguments& args,
                              const std::vector<NamedInput>& inputs) {
@@ -176,6 +183,8 @@ bool from_gct(int argc, char** argv) {
   Arguments args = parse_arguments(command, argc, argv, {"-o", "--output", "-n", "--names"});
   if (args.help) return false;
   expect_operands(command, args, 2, "EXPR.gct LABELS.cls");
+  one_from_standard_input(command, args.operands[0], args.operands[1],
+                          "the expression file and the class file");
   const OutputTargets targets = output_targets(
       command, args,
       {{"the expression file", args.operands[0]}, {"the class file", args.operands[1]}});
@@ -199,8 +208,7 @@ bool from_tsv(int argc, char** argv) {
   if (args.help) return false;
   expect_operands(command, args, 1, "MATRIX");
   if (!args.labels) usage_error(command + ": the option --labels LABELS is missing");
-  if (args.operands[0] == "-" && *args.labels == "-")
-    usage_error(command + ": the matrix and the labels cannot both come from standard input");
+  one_from_standard_input(command, args.operands[0], *args.labels, "the matrix and the labels");
   const OutputTargets targets = output_targets(
       command, args, {{"the matrix", args.operands[0]}, {"the label file", *args.labels}});
   DelimitedOptions options;
@@ -228,6 +236,8 @@ bool names(int argc, char** argv) {
   Arguments args = parse_arguments(command, argc, argv, {});
   if (args.help) return false;
   expect_operands(command, args, 2, "NAMES RESULT");
+  one_from_standard_input(command, args.operands[0], args.operands[1],
+                          "the names file and the result");
   LineReader names_input(args.operands[0]);
   std::vector<std::string> gene_names = read_gene_names(names_input);
   LineReader result(args.operands[1]);

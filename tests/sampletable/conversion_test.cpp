@@ -142,6 +142,10 @@ TEST(Conversion, UsageErrorsExitTwoAndWriteNothing) {
       {{"from-tsv", "m", "-l", "l", "-o", "t", "--genes-in-rows", "--genes-in-columns"},
        "exclude each other"},
       {{"names", fixtures + "/tiny_gct.names"}, "expected NAMES RESULT"},
+      {{"from-tsv", "-", "-l", "-", "-o", "t"},
+       "the matrix and the labels cannot both come from standard input"},
+      {{"from-gct", fixtures + "/tiny.gct", fixtures + "/tiny.cls", "-o", "t", "--sep", ";"},
+       "unknown option --sep"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
