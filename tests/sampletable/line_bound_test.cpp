@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -35,44 +34,47 @@ void write_matrix_with_long_line(const std::string& path, std::size_t bytes) {
   ::close(fd);
 }
 
-TEST(LineBound, ALongLineIsRefusedNotTakenForTheEnd) {
-  constexpr std::size_t mib = std::size_t{1} << 20;
-  const struct {
-    const char* name;
-    std::size_t line_bytes;
-    long limit_kib;  // ulimit -v
-    bool needs_limit;
-    const char* message;
-  } cases[] = {
-      {"a line past the bound", 700 * mib, 1048576, false,
-       "m.tsv:4: the line is longer than 256 MiB, the longest line read; this is not a table of "
-       "text lines"},
-      {"a line that memory cannot hold", 200 * mib, 262144, true, "m.tsv:4: out of memory after "},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+// Runs from-tsv on m.tsv with the labels a, b in `dir`, the address space capped at
+// `limit_kib` unless the build's sanitizer needs it whole.
+test_support::RunResult convert_under_limit(const ScratchDir& dir, long limit_kib) {
 #ifdef PROGRAMS_UNDER_ASAN
-    // Sanitizer shadow memory needs a vast address space, so ulimit -v cannot be used.
-    if (c.needs_limit) {
-      std::cout << "[  SKIPPED ] " << c.name << ": ulimit -v cannot bound a sanitizer build\n";
-      continue;
-    }
-    const std::string limit = "";
+  (void)limit_kib;
+  const std::string limit;
 #else
-    const std::string limit = "ulimit -v " + std::to_string(c.limit_kib) + " || exit 125; ";
+  const std::string limit = "ulimit -v " + std::to_string(limit_kib) + " || exit 125; ";
 #endif
-    ScratchDir dir;
-    write_matrix_with_long_line(dir.file("m.tsv"), c.line_bytes);
-    test_support::write_file(dir.file("l.txt"), "a\nb\n");
-    auto run =
-        test_support::run_program({"/bin/sh", "-c", limit + "exec \"$0\" \"$@\"", SAMPLETABLE_PATH,
-                                   "from-tsv", "m.tsv", "-l", "l.txt", "-o", "t"},
-                                  sampletable_tests::in_dir(dir.path()));
-    EXPECT_EQ(run.status, 1) << run.out;
-    EXPECT_EQ(run.err.rfind(std::string("sampletable: ") + c.message, 0), 0u) << run.err;
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(test_support::list_dir(dir.path()), (std::vector<std::string>{"l.txt", "m.tsv"}));
-  }
+  test_support::write_file(dir.file("l.txt"), "a\nb\n");
+  return test_support::run_program({"/bin/sh", "-c", limit + "exec \"$0\" \"$@\"", SAMPLETABLE_PATH,
+                                    "from-tsv", "m.tsv", "-l", "l.txt", "-o", "t"},
+                                   sampletable_tests::in_dir(dir.path()));
+}
+
+constexpr std::size_t mib = std::size_t{1} << 20;
+
+void expect_refused(const ScratchDir& dir, const test_support::RunResult& run,
+                    const std::string& message) {
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_EQ(run.err.rfind("sampletable: " + message, 0), 0u) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(test_support::list_dir(dir.path()), (std::vector<std::string>{"l.txt", "m.tsv"}));
+}
+
+TEST(LineBound, ALinePastTheBoundIsRefusedNotTakenForTheEnd) {
+  ScratchDir dir;
+  write_matrix_with_long_line(dir.file("m.tsv"), 700 * mib);
+  expect_refused(dir, convert_under_limit(dir, 1048576),
+                 "m.tsv:4: the line is longer than 256 MiB, the longest line read; this is not a "
+                 "table of text lines");
+}
+
+TEST(LineBound, ALineThatMemoryCannotHoldIsAnError) {
+#ifdef PROGRAMS_UNDER_ASAN
+  GTEST_SKIP() << "ulimit -v cannot bound a sanitizer build, whose shadow memory needs a vast "
+                  "address space";
+#endif
+  ScratchDir dir;
+  write_matrix_with_long_line(dir.file("m.tsv"), 200 * mib);
+  expect_refused(dir, convert_under_limit(dir, 262144), "m.tsv:4: out of memory after ");
 }
 
 }  // namespace
