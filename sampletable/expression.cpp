@@ -77,30 +77,39 @@ void ValueProblems::merge(const ValueProblems& other) {
 void refuse_value_problems(const std::string& path, const ValueProblems& problems,
                            const std::function<std::string(const ValueProblem&)>& place) {
   if (problems.count() == 0) return;
-  auto located = [&](const ValueProblem& p) {
-    return path + ":" + std::to_string(p.line) + ": " + place(p) + ": " + p.what;
+  // "PATH:LINE: PLACE: what", appended to `out`.
+  auto locate = [&](std::string& out, const ValueProblem& p) {
+    out.append(path).append(":").append(std::to_string(p.line)).append(": ");
+    out.append(place(p)).append(": ").append(p.what);
   };
-  if (problems.count() == 1)
-    common::fail(common::Fault::input_file,
-                 located(problems.first()[0]) + "; " + complete_table_needed);
-  std::string message = path + ": " + std::to_string(problems.count()) +
-                        " values are missing or not finite numbers; " + complete_table_needed +
-                        " (impute or drop them first). " +
-                        (problems.count() > ValueProblems::kept
-                             ? "The first " + std::to_string(ValueProblems::kept) + ":"
-                             : std::string("All of them:"));
-  for (const ValueProblem& p : problems.first()) message += "\n  " + located(p);
+  std::string message;
+  if (problems.count() == 1) {
+    locate(message, problems.first()[0]);
+    common::fail(common::Fault::input_file, message.append("; ").append(complete_table_needed));
+  }
+  message = path + ": " + std::to_string(problems.count()) +
+            " values are missing or not finite numbers; " + complete_table_needed +
+            " (impute or drop them first). " +
+            (problems.count() > ValueProblems::kept
+                 ? "The first " + std::to_string(ValueProblems::kept) + ":"
+                 : std::string("All of them:"));
+  for (const ValueProblem& p : problems.first()) locate(message.append("\n  "), p);
   common::fail(common::Fault::input_file, message);
 }
 
 std::string sample_named(const std::vector<std::string>& sample_names, std::size_t i) {
-  return "sample " + shown(sample_names[i]) + " (sample " + std::to_string(i + 1) + ")";
+  std::string text = "sample ";
+  text.append(shown(sample_names[i])).append(" (sample ").append(std::to_string(i + 1));
+  return text.append(")");
 }
 
 std::string gene_and_sample(const ExpressionMatrix& matrix, int gene, int sample) {
-  return "gene " + shown(matrix.gene_names[static_cast<std::size_t>(gene)]) + " (gene " +
-         std::to_string(gene + 1) + "), " +
-         sample_named(matrix.sample_names, static_cast<std::size_t>(sample));
+  std::string text = "gene ";
+  text.append(shown(matrix.gene_names[static_cast<std::size_t>(gene)]))
+      .append(" (gene ")
+      .append(std::to_string(gene + 1))
+      .append("), ");
+  return text.append(sample_named(matrix.sample_names, static_cast<std::size_t>(sample)));
 }
 
 void check_table_size(const std::string& what, long long genes, long long samples) {

@@ -122,7 +122,9 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
 std::string shown(std::string_view text) {
   static const char hex[] = "0123456789abcdef";
   constexpr std::size_t limit = 40;
-  std::string out = "'";
+  std::string out;
+  out.reserve(limit + 8);
+  out += '\'';
   for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
     auto c = static_cast<unsigned char>(text[i]);
     if (c == '\t') {
@@ -136,7 +138,8 @@ std::string shown(std::string_view text) {
     }
   }
   if (text.size() > limit) out += "...";
-  return out + "'";
+  out += '\'';
+  return out;
 }
 
 }  // namespace sampletable

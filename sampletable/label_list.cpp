@@ -25,6 +25,18 @@ std::string unquoted(std::string_view text) {
   return out;
 }
 
+// The number of words of `text`: runs of characters other than blanks and tabs.
+std::size_t count_words(std::string_view text) {
+  std::size_t words = 0;
+  bool in_word = false;
+  for (char c : text) {
+    const bool blank = c == ' ' || c == '\t';
+    words += !blank && !in_word;
+    in_word = !blank;
+  }
+  return words;
+}
+
 [[noreturn]] void refuse_at(const std::string& path, int line, const std::string& what) {
   common::fail(common::Fault::input_file, path + ":" + std::to_string(line) + ": " + what);
 }
@@ -70,7 +82,7 @@ LabelList read_label_list(LineReader& in, const std::vector<std::string>& sample
   std::size_t words = 0;
   bool several_on_a_line = false;
   for (std::size_t i = begin; i < end; ++i) {
-    const std::size_t on_line = split_words(lines[i]).size();
+    const std::size_t on_line = count_words(lines[i]);
     words += on_line;
     several_on_a_line = several_on_a_line || (on_line > 1 && unquoted(lines[i]) == lines[i]);
   }
