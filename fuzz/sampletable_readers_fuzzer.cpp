@@ -66,8 +66,9 @@ void convert(const ExpressionMatrix& matrix, const std::vector<std::string>& cla
   std::vector<const double*> columns;
   for (std::size_t g = 0; g < static_cast<std::size_t>(matrix.genes()); ++g)
     columns.push_back(matrix.by_gene.data() + g * samples);
+  // Flushed as its buffer fills, not per input: a write per input would cost more than the
+  // reading.
   common::write_sample_table(out, matrix.samples(), labels.classes(), columns, labels.labels);
-  out.flush();
 }
 
 void run_case(unsigned char choice, std::string_view first, std::string_view second) {

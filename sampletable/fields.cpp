@@ -123,7 +123,7 @@ std::string shown(std::string_view text) {
   static const char hex[] = "0123456789abcdef";
   constexpr std::size_t limit = 40;
   std::string out;
-  out.reserve(limit + 8);
+  out.reserve(std::min(text.size(), limit) + 5);  // short text stays in the string itself
   out += '\'';
   for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
     auto c = static_cast<unsigned char>(text[i]);
