@@ -63,6 +63,7 @@ void Sha256::compress(const std::uint8_t* block) {
 }
 
 void Sha256::update(const void* data, std::size_t size) {
+  if (size == 0) return;  // `data` may then be null, which memcpy must not see
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   total_bytes_ += size;
   if (block_used_ > 0) {

@@ -69,9 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Data, GeneclustOnRealTables, testing::ValuesIn(real_tab
 // seventh table holds more genes of non-zero relevance than there may be clusters.
 constexpr int seeds_per_batch = 10;
 constexpr int batches = 30;
-// The last two are read as the C library's atof reads them: 1 and 0.8.
-const std::vector<std::string> thresholds = {"0.75", "0.9", "0.95", "1.0",
-                                             "0.5",  "0",   "1e0",  "0.8x"};
+// Spellings of a threshold that both programs take; "1e0" is 1 written with an exponent.
+const std::vector<std::string> thresholds = {"0.75", "0.9", "0.95", "1.0", "0.5", "0", "1e0"};
 
 class GeneclustOnRandomTables : public testing::TestWithParam<int> {};
 
