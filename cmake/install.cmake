@@ -9,6 +9,7 @@ install(TARGETS geneclust looeval sampletable RUNTIME DESTINATION ${CMAKE_INSTAL
 set(installed_programs geneclust looeval sampletable)
 foreach(program geneclust-cv geneclust-report)
   if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     list(APPEND installed_programs ${program})
   endif()
 endforeach()
