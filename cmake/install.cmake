@@ -66,9 +66,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "geneclust ranks the genes of a labelled expression table by a rough-set
 dependency degree and grows supervised gene clusters; looeval scores a table
-by leave-one-out K-nearest-neighbour classification; sampletable converts
-GCT/CLS and delimited matrices into their table format and names the genes
-of the results.")
+by leave-one-out K-nearest-neighbour classification; geneclust-cv
+cross-validates the whole selection; sampletable converts GCT/CLS and
+delimited matrices into their table format and names the genes of the
+results.")
 set(GENECLUST_MAINTAINER "geneclust maintainers <maintainers@geneclust.example>"
   CACHE STRING "Maintainer field of the Debian package: a name and a mail address")
 set(CPACK_PACKAGE_CONTACT "${GENECLUST_MAINTAINER}")
