@@ -61,7 +61,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME geneclust)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-  "supervised gene clustering, leave-one-out evaluation and table conversion")
+  "supervised gene clustering, leave-one-out evaluation, table conversion and HTML reports")
 # The extended description, one paragraph of lines that fit in 80 columns.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "geneclust ranks the genes of a labelled expression table by a rough-set
@@ -69,7 +69,8 @@ dependency degree and grows supervised gene clusters; looeval scores a table
 by leave-one-out K-nearest-neighbour classification; geneclust-cv
 cross-validates the whole selection; sampletable converts GCT/CLS and
 delimited matrices into their table format and names the genes of the
-results.")
+results; geneclust-report writes one self-contained HTML page of a result
+folder.")
 set(GENECLUST_MAINTAINER "geneclust maintainers <maintainers@geneclust.example>"
   CACHE STRING "Maintainer field of the Debian package: a name and a mail address")
 set(CPACK_PACKAGE_CONTACT "${GENECLUST_MAINTAINER}")
