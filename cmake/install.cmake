@@ -61,7 +61,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME geneclust)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-  "supervised gene clustering, leave-one-out evaluation, table conversion and HTML reports")
+  "supervised gene clustering with evaluation, cross-validation and reports")
 # The extended description, one paragraph of lines that fit in 80 columns.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "geneclust ranks the genes of a labelled expression table by a rough-set
