@@ -94,7 +94,9 @@ expect looeval '' table.txt ''  # further arguments are ignored
 expect sampletable '--help|--version|from-gct|from-tsv|names' ''
 expect sampletable 'from-gct|from-tsv' from
 expect sampletable '--names|--output|-n|-o' from-gct -
-expect sampletable '--genes-in-columns|--genes-in-rows|--labels|--names|--output' from-tsv m.tsv --
+expect sampletable '--genes-in-columns|--genes-in-rows|--labels|--labels-header|--names|--no-row-names|--output|--row-names|--sep' from-tsv m.tsv --
+expect sampletable ',|;|tab' from-tsv m.tsv --sep ''
+expect sampletable '--row-names' from-tsv m.tsv --r
 expect sampletable 'table.txt' from-gct a.gct -o ta
 expect sampletable "$all" from-tsv m.tsv --labels ''
 expect sampletable 'names.txt' names na
