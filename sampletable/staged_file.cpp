@@ -85,6 +85,17 @@ bool undo(const std::vector<Moved>& moved) {
   return undone;
 }
 
+// Makes the renames in the folder of `path` durable; a folder that cannot be synced costs
+// durability only, so it is not an error.
+void sync_folder_of(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 bool regular_file_at(const std::string& path) {
   struct stat info;
   return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -154,8 +165,10 @@ void commit_together(std::span<StagedFile* const> files) {
     common::forget_on_signal(file.staged_path_);
     moved.push_back({file.path_, std::move(kept)});
   }
-  for (const Moved& m : moved)
+  for (const Moved& m : moved) {
     if (m.kept) ::unlink(m.kept->c_str());
+    sync_folder_of(m.path);
+  }
 }
 
 }  // namespace sampletable
