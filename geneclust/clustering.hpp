@@ -7,6 +7,7 @@
 #include "common/row_matrix.hpp"
 #include "common/text_writer.hpp"
 #include "common/thread_pool.hpp"
+#include "geneclust/result_files.hpp"
 
 namespace geneclust {
 
@@ -15,10 +16,12 @@ namespace geneclust {
 // into `results`, committed. Fails with Fault::program when the labels do not hold exactly
 // `classes` distinct values, with Fault::rhepm when a sample lies in no class interval (both
 // before any file is written), and with Fault::output_file when the results cannot be written.
-// The selection is spread over `pool` (none: the calling thread alone).
+// `extra_files` stages more files with the fixed-name ones (see write_result_files). The
+// selection is spread over `pool` (none: the calling thread alone).
 void supervised_gene_clustering(const common::RowMatrix<double>& by_gene,
                                 std::span<const int> labels, int samples, int genes, int classes,
                                 double threshold, common::ResultSet& results,
-                                common::TextWriter& console, common::ThreadPool* pool = nullptr);
+                                common::TextWriter& console, const ExtraFiles& extra_files = {},
+                                common::ThreadPool* pool = nullptr);
 
 }  // namespace geneclust

@@ -8,7 +8,7 @@
 
 #include "common/class_symbols.hpp"
 #include "common/failure.hpp"
-#include "geneclust/processor_clones.hpp"
+#include "common/target_clones.hpp"
 
 namespace geneclust {
 

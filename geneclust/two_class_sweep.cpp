@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <limits>
 
-#include "geneclust/processor_clones.hpp"
+#include "common/target_clones.hpp"
 
 namespace geneclust {
 
