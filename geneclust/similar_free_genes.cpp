@@ -8,9 +8,10 @@ namespace geneclust {
 
 namespace {
 
-// Positions judged together: enough to spread over the threads, few enough that a cluster
-// that stops at once (a leader of degree 1.0) wastes little.
-constexpr int block_positions = 4096;
+// Positions judged together: few at first, since a cluster often stops after a few candidates
+// (at degree 1.0), then doubling to enough to spread over the threads.
+constexpr int first_block = 128;
+constexpr int last_block = 4096;
 constexpr int least_chunk = 256;
 
 }  // namespace
@@ -23,7 +24,8 @@ SimilarFreeGenes::SimilarFreeGenes(std::span<const gene_record> records, int lea
       classes_(classes),
       threshold_(threshold),
       pool_(pool),
-      judged_to_(leader + 1) {}
+      judged_to_(leader + 1),
+      block_(first_block) {}
 
 std::span<const int> SimilarFreeGenes::next(int wanted) {
   const auto genes = static_cast<int>(records_.size());
@@ -35,7 +37,8 @@ std::span<const int> SimilarFreeGenes::next(int wanted) {
 
 void SimilarFreeGenes::judge_block() {
   const int begin = judged_to_;
-  const int end = std::min(static_cast<int>(records_.size()), begin + block_positions);
+  const int end = std::min(static_cast<int>(records_.size()), begin + block_);
+  block_ = std::min(2 * block_, last_block);
   similar_.assign(static_cast<std::size_t>(end - begin), 0);
   // A taken gene cannot join, so its similarity would change nothing. No similarity can fail:
   // each gene's EPM holds every sample in its own class's row (the ranking stopped on any NaN),

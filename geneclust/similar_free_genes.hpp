@@ -14,7 +14,8 @@ namespace geneclust {
 // whose similarity to the leader exceeds `threshold`. A similarity depends on the two genes'
 // EPMs and relevances alone, and while a cluster grows only its own candidates are taken, each
 // after it was met; so the candidates can be judged ahead of the walk and in parallel. They are
-// judged a block of positions at a time, so a cluster that stops early costs little.
+// judged a block of positions at a time, the blocks growing, so a cluster that stops early
+// costs little.
 // Borrows its arguments.
 class SimilarFreeGenes {
  public:
@@ -36,6 +37,7 @@ class SimilarFreeGenes {
   double threshold_;
   common::ThreadPool* pool_;
   int judged_to_;              // positions before this one have been judged
+  int block_;                  // positions the next block judges
   std::vector<char> similar_;  // per position of the block being judged
   std::vector<int> found_;     // candidate positions, in order
   std::size_t first_ = 0;      // the first candidate not yet passed
