@@ -1,0 +1,45 @@
+#include "common/table_refusal.hpp"
+
+#include "common/failure.hpp"
+
+namespace common {
+
+std::string found_text(std::string_view token) {
+  if (token.data() == nullptr) return "the end of the file";
+  static const char hex[] = "0123456789abcdef";
+  constexpr std::size_t limit = 40;
+  std::string text = "'";
+  for (std::size_t i = 0; i < token.size() && i < limit; ++i) {
+    const auto c = static_cast<unsigned char>(token[i]);
+    if (c >= 0x20 && c < 0x7f && c != '\\' && c != '\'') {
+      text += static_cast<char>(c);
+    } else {
+      text += "\\x";
+      text += hex[c >> 4];
+      text += hex[c & 15];
+    }
+  }
+  if (token.size() > limit) text += "...";
+  return text + "'";
+}
+
+void refuse_header(const std::string& input, const char* what, std::string_view token) {
+  fail(Fault::input_file, input + ": header: expected " + what + ", found " + found_text(token));
+}
+
+void refuse_field(const std::string& input, const TableShape& shape, std::uint64_t token,
+                  std::string_view found) {
+  const std::uint64_t field = shape.field_of(token);
+  const std::string what = field == shape.genes
+                               ? std::string("the class label (a 32-bit integer)")
+                               : "value " + std::to_string(field + 1) + " of " +
+                                     std::to_string(shape.genes) + " (a real number)";
+  fail(Fault::input_file, input + ": sample " + std::to_string(shape.sample_of(token) + 1) +
+                              ": expected " + what + ", found " + found_text(found));
+}
+
+void refuse_table(const std::string& input, const std::string& why) {
+  fail(Fault::input_file, input + ": " + why);
+}
+
+}  // namespace common
