@@ -127,8 +127,8 @@ void expect_plain_reading_on_random_tables(unsigned first_seed, unsigned seeds) 
 }
 
 TEST(TableReader, MatchesAPlainReaderOnRandomTablesAtEveryThreadCount) {
-  expect_plain_reading_on_random_tables<double>(1, 400);
-  expect_plain_reading_on_random_tables<float>(5001, 400);
+  expect_plain_reading_on_random_tables<double>(1, 1000);
+  expect_plain_reading_on_random_tables<float>(5001, 1000);
 }
 
 // Compressed input is a stream of unknown size: read in turn, with no check of the header
