@@ -278,7 +278,7 @@ void expect_prefix_matches_c_library(unsigned seeds, int per_seed) {
       const unsigned long long w = digits.size() <= 19 ? std::stoull(digits) : ~0ull;
       // Where the fast path must take the prefix: one division of exact operands.
       const bool exact = sizeof(T) == sizeof(double) ? w <= (1ull << 53) && fraction <= 22
-                                                      : w <= (1ull << 24) && fraction <= 10;
+                                                     : w <= (1ull << 24) && fraction <= 10;
       if (exact) {
         ASSERT_NE(stop, nullptr) << where;
       }

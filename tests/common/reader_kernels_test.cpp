@@ -49,8 +49,7 @@ TEST(ReaderKernels, TokenEndAndTokenStartsMatchPlainLoops) {
       for (const char* p = begin; p < end; ++p)
         if (!plain_separator(*p) && (p == begin ? after_separator : plain_separator(p[-1])))
           ++starts;
-      ASSERT_EQ(common::count_token_starts(begin, end, after_separator), starts)
-          << "seed " << seed;
+      ASSERT_EQ(common::count_token_starts(begin, end, after_separator), starts) << "seed " << seed;
     }
   }
 }
@@ -105,8 +104,8 @@ void expect_copy_matches_plain_loop(unsigned seeds) {
     common::copy_to_gene_major(values.data(), first, count, shape, gene_begin, gene_end,
                                actual.data());
     ASSERT_EQ(std::memcmp(actual.data(), expected.data(), expected.size() * sizeof(T)), 0)
-        << "seed " << seed << ": " << shape.samples << " x " << shape.genes << ", tokens "
-        << first << " + " << count << ", genes " << gene_begin << " to " << gene_end;
+        << "seed " << seed << ": " << shape.samples << " x " << shape.genes << ", tokens " << first
+        << " + " << count << ", genes " << gene_begin << " to " << gene_end;
   }
 }
 
