@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 #include "common/failure.hpp"
 
@@ -20,7 +19,8 @@ namespace common {
 #if GENECLUST_HAVE_ZLIB
 struct ByteSource::Inflater {
   z_stream stream{};
-  std::vector<unsigned char> input = std::vector<unsigned char>(1 << 18);
+  static constexpr std::size_t input_size = 64 << 10;
+  std::unique_ptr<unsigned char[]> input{new unsigned char[input_size]};
   bool at_end = false;           // the raw input is exhausted
   bool between_members = false;  // a member has just ended (so the input may end here)
   bool finished = false;         // the last member has ended with nothing after it
@@ -168,9 +168,9 @@ std::size_t ByteSource::inflate_into(char* buffer, std::size_t size) {
   z.stream.avail_out = static_cast<unsigned>(wanted);
   while (!z.finished) {
     if (z.stream.avail_in == 0 && !z.at_end) {
-      const std::size_t got = read_raw(reinterpret_cast<char*>(z.input.data()), z.input.size());
+      const std::size_t got = read_raw(reinterpret_cast<char*>(z.input.get()), z.input_size);
       z.at_end = got == 0;
-      z.stream.next_in = z.input.data();
+      z.stream.next_in = z.input.get();
       z.stream.avail_in = static_cast<unsigned>(got);
     }
     if (z.stream.avail_in == 0 && z.at_end) {

@@ -29,13 +29,19 @@ void refuse_header(const std::string& input, const char* what, std::string_view 
 
 void refuse_field(const std::string& input, const TableShape& shape, std::uint64_t token,
                   std::string_view found) {
+  // Built in one string: bad input is common where tables are screened.
   const std::uint64_t field = shape.field_of(token);
-  const std::string what = field == shape.genes
-                               ? std::string("the class label (a 32-bit integer)")
-                               : "value " + std::to_string(field + 1) + " of " +
-                                     std::to_string(shape.genes) + " (a real number)";
-  fail(Fault::input_file, input + ": sample " + std::to_string(shape.sample_of(token) + 1) +
-                              ": expected " + what + ", found " + found_text(found));
+  std::string detail;
+  detail.reserve(input.size() + 160);
+  detail.append(input).append(": sample ").append(std::to_string(shape.sample_of(token) + 1));
+  if (field == shape.genes) {
+    detail.append(": expected the class label (a 32-bit integer)");
+  } else {
+    detail.append(": expected value ").append(std::to_string(field + 1));
+    detail.append(" of ").append(std::to_string(shape.genes)).append(" (a real number)");
+  }
+  detail.append(", found ").append(found_text(found));
+  fail(Fault::input_file, std::move(detail));
 }
 
 void refuse_table(const std::string& input, const std::string& why) {

@@ -14,6 +14,7 @@ TextWindows::TextWindows(ByteSource& source, std::size_t window_bytes, ThreadPoo
     : source_(source),
       window_bytes_(std::max<std::size_t>(window_bytes, 1)),
       pool_(pool),
+      stream_window_(std::min<std::size_t>(window_bytes_, 64 << 10)),
       part_bytes_(std::max<std::size_t>(part_bytes, 1)) {}
 
 long long TextWindows::remaining_bytes() const {
@@ -88,11 +89,19 @@ bool TextWindows::advance() {
   }
   // The buffer is filled to a window's worth, or to a window more when a long token already
   // fills it.
-  std::size_t target = filled_ < window_bytes_ ? window_bytes_ : filled_ + window_bytes_;
+  const std::size_t window = source_.positional() ? window_bytes_ : stream_window_;
+  std::size_t target = filled_ < window ? window : filled_ + window;
+  // A small file gets a buffer of its size (and a byte more, to meet its end in one read).
+  if (source_.positional() && source_.size() >= read_offset_)
+    target =
+        std::min(target, filled_ + static_cast<std::size_t>(source_.size() - read_offset_) + 1);
   for (;;) {
     if (!at_end_ && !failure_) {
       reserve(target);
-      filled_ += fill(filled_, target - filled_);
+      const std::size_t got = fill(filled_, target - filled_);
+      // A stream that keeps filling the buffer is given a larger one, up to a window.
+      if (got == target - filled_) stream_window_ = std::min(2 * stream_window_, window_bytes_);
+      filled_ += got;
     }
     if (at_end_) {
       const bool more = filled_ > ready_;

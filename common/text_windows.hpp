@@ -50,6 +50,7 @@ class TextWindows {
   ByteSource& source_;
   const std::size_t window_bytes_;
   ThreadPool* pool_;
+  std::size_t stream_window_;  // what a stream is read into: small at first, as most inputs are
   const std::size_t part_bytes_;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;  // bytes the buffer holds besides room for a supplied separator

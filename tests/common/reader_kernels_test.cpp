@@ -103,7 +103,8 @@ void expect_copy_matches_plain_loop(unsigned seeds) {
                           expected.data());
     common::copy_to_gene_major(values.data(), first, count, shape, gene_begin, gene_end,
                                actual.data());
-    ASSERT_EQ(std::memcmp(actual.data(), expected.data(), expected.size() * sizeof(T)), 0)
+    ASSERT_TRUE(expected.empty() ||
+                std::memcmp(actual.data(), expected.data(), expected.size() * sizeof(T)) == 0)
         << "seed " << seed << ": " << shape.samples << " x " << shape.genes << ", tokens " << first
         << " + " << count << ", genes " << gene_begin << " to " << gene_end;
   }
