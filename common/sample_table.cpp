@@ -43,11 +43,11 @@ void check_fits(const TextWindows& text, int samples, int genes) {
 
 template <class T>
 SampleTable<T> read_sample_table(ByteSource& source, bool refuse_empty, const TableReading& how) {
-  // Threads pay only where a positional input holds at least two pieces of text to share out.
   const int threads = how.pool != nullptr ? how.pool->size() : std::max(how.threads, 1);
   const std::size_t piece_bytes = std::max<std::size_t>(how.piece_bytes, 1);
-  const bool shared = threads > 1 && source.positional() &&
-                      static_cast<unsigned long long>(source.size()) >= 2 * piece_bytes;
+  const auto size = static_cast<unsigned long long>(std::max(source.size(), 0LL));
+  const bool shared = threads > 1 && source.positional() && size >= how.parallel_from_bytes &&
+                      size >= 2 * piece_bytes;
   std::unique_ptr<ThreadPool> own_pool;
   ThreadPool* pool = nullptr;
   if (shared) {

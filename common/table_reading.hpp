@@ -14,10 +14,15 @@ namespace common {
 struct TableReading {
   int threads = 1;
   // Borrowed, and then its size is the thread count; else a pool of `threads` is started when
-  // the input is positional and holds at least two pieces.
+  // the input is worth sharing out.
   ThreadPool* pool = nullptr;
-  std::size_t piece_bytes = 1 << 20;        // text one parsing task takes
-  int pieces_per_thread = 2;                // a window holds threads x pieces_per_thread pieces
+  // Threads share the work only on a positional input of at least this size (and two pieces):
+  // on a smaller one, starting them costs more than they save.
+  std::size_t parallel_from_bytes = 4 << 20;
+  // Text one parsing task takes. Many per thread keep all threads busy to the end of a window
+  // on a machine where other work takes some of them for a while.
+  std::size_t piece_bytes = 128 << 10;
+  int pieces_per_thread = 16;               // a window holds threads x pieces_per_thread pieces
   std::size_t window_bytes = 1 << 20;       // read at a time in one thread, and from a stream
   std::size_t read_part_bytes = 256 << 10;  // the least one thread reads of a window
   std::size_t block_values = 1 << 21;  // tokens parsed in text order before moving to gene order

@@ -89,6 +89,7 @@ common::TableReading random_settings(std::mt19937& rng, int threads) {
   how.threads = threads;
   // Now and then the reader starts a pool of its own.
   how.pool = rng() % 16 == 0 ? nullptr : pool_of(threads);
+  how.parallel_from_bytes = 0;
   how.piece_bytes = pick({3, 13, 64, 1000});
   how.pieces_per_thread = static_cast<int>(pick({1, 2, 3}));
   how.window_bytes = pick({1, 7, 64, 1 << 20});
