@@ -25,7 +25,7 @@ struct TableReading {
   int pieces_per_thread = 16;               // a window holds threads x pieces_per_thread pieces
   std::size_t window_bytes = 1 << 20;       // read at a time in one thread, and from a stream
   std::size_t read_part_bytes = 256 << 10;  // the least one thread reads of a window
-  std::size_t block_values = 1 << 21;  // tokens parsed in text order before moving to gene order
+  std::size_t block_values = 1 << 20;  // tokens parsed in text order before moving to gene order
 };
 
 // The table in `source`, read as read_sample_table(path, ...) reads it; the same table, or the
