@@ -4,12 +4,15 @@
 # corpus, and prints each harness's executions per second. Fails on any finding (crash,
 # sanitizer report, leak, timeout, memory blow-up, a difference from the baseline); the input
 # that found it is kept in build/fuzz/findings/.
-#   usage: fuzz/run_fuzzers.sh [SECONDS_PER_HARNESS]          (default 60; what CI runs)
-#          fuzz/run_fuzzers.sh --long [SECONDS_PER_HARNESS]   (default 3600)
+# The harnesses that compare with the baseline run when the build has it (by default when
+# ../shared/baseline exists; CMAKE_ARGS such as -DGENECLUST_BASELINE_DIR=DIR go to the
+# configure step).
+#   usage: fuzz/run_fuzzers.sh [SECONDS_PER_HARNESS [CMAKE_ARGS...]]   (default 60; what CI runs)
+#          fuzz/run_fuzzers.sh --long [SECONDS_PER_HARNESS [CMAKE_ARGS...]]   (default 3600)
 # The long campaign keeps what it finds worth keeping in build/fuzz/long-corpus/HARNESS, so that
-# each campaign goes on from where the last one stopped, and takes inputs up to 4 KiB. At the
-# usual 10,000 to 100,000 executions per second an hour is some 40 to 400 million runs per
-# harness; run it on a machine of its own, or with a harness list of one:
+# each campaign goes on from where the last one stopped, and takes inputs up to 4 KiB. An hour
+# is some 10 to 400 million runs per harness at the rates the bounded run prints; run it on a
+# machine of its own, or one harness at a time:
 #   HARNESSES=sample_table fuzz/run_fuzzers.sh --long 36000
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,6 +22,7 @@ if [ "${1:-}" = "--long" ]; then
   shift
 fi
 seconds="${1:-$([ "$long" = 1 ] && echo 3600 || echo 60)}"
+configure_args=("${@:2}")
 max_len=$([ "$long" = 1 ] && echo 4096 || echo 512)
 
 # Scratch on a memory file system where there is one: the whole-program harnesses write their
@@ -27,28 +31,34 @@ scratch_root="${TMPDIR:-/tmp}"
 [ -d /dev/shm ] && [ -w /dev/shm ] && scratch_root=/dev/shm
 work="$(cd "$(mktemp -d "$scratch_root/fuzz-run-XXXXXX")" && pwd)"
 trap 'rm -rf "$work"' EXIT
-findings="build/fuzz/findings"
+findings="$PWD/build/fuzz/findings"
 
 # Warnings are the gcc builds' business; this build looks for memory and UB faults only.
-if ! { CXXFLAGS= cmake --preset fuzz && cmake --build --preset fuzz -j4; } >"$work/build.log" 2>&1; then
+if ! { CXXFLAGS= cmake --preset fuzz "${configure_args[@]}" && cmake --build --preset fuzz -j4; } \
+  >"$work/build.log" 2>&1; then
   cat "$work/build.log"
   exit 1
 fi
 mkdir -p "$findings"
 
-failed=0
 # harness:corpus (the differential harnesses share the corpora of the plain runs)
-pairs="sample_table:sample_table number_parse:number_parse geneclust_run:geneclust_run
-  looeval_run:looeval_run geneclust_vs_baseline:geneclust_run looeval_vs_baseline:looeval_run"
-for pair in $pairs; do
+pairs=(sample_table:sample_table number_parse:number_parse geneclust_run:geneclust_run
+  looeval_run:looeval_run sampletable_readers:sampletable_readers)
+if grep -q '^GENECLUST_BASELINE_DIR:PATH=/' build/fuzz/CMakeCache.txt; then
+  pairs+=(geneclust_vs_baseline:geneclust_run looeval_vs_baseline:looeval_run)
+else
+  echo "fuzz_geneclust_vs_baseline, fuzz_looeval_vs_baseline: not built (no baseline; configure with -DGENECLUST_BASELINE_DIR=DIR)"
+fi
+
+failed=0
+for pair in "${pairs[@]}"; do
   harness="${pair%%:*}"
   if [ -n "${HARNESSES:-}" ] && [[ " $HARNESSES " != *" $harness "* ]]; then continue; fi
-  binary="build/fuzz/fuzz/fuzz_$harness"
-  [ -x "$binary" ] || continue
+  binary="$PWD/build/fuzz/fuzz/fuzz_$harness"
   # New inputs go to a scratch copy, or in a long campaign to its kept corpus; the committed
   # corpus stays small and reviewed.
   corpus="$work/corpus-$harness"
-  [ "$long" = 1 ] && corpus="build/fuzz/long-corpus/$harness"
+  [ "$long" = 1 ] && corpus="$PWD/build/fuzz/long-corpus/$harness"
   mkdir -p "$corpus"
   cp -n fuzz/corpus/"${pair#*:}"/* "$corpus"/
   log="$work/$harness.log"

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "common/target_clones.hpp"
+
 namespace looeval {
 namespace {
 
@@ -50,8 +52,9 @@ template <int rows>
 
 // Adds to sums[b * samples + p], for the `count` held-out samples first.. and every sample p
 // from `from` on, the squared differences over every feature, feature by feature.
-__attribute__((target_clones("avx2", "default"))) void add_squared_differences(
-    const float* by_gene, int samples, int features, int first, int count, int from, float* sums) {
+GENECLUST_CLONES("avx2", "default")
+void add_squared_differences(const float* by_gene, int samples, int features, int first, int count,
+                             int from, float* sums) {
   const auto stride = static_cast<std::size_t>(samples);
   const int full_tiles_end = samples - (samples - from) % tile;
   for (int j0 = 0; j0 < features; j0 += feature_chunk) {
@@ -83,8 +86,9 @@ __attribute__((target_clones("avx2", "default"))) void add_squared_differences(
 
 // Adds to sums[p] the squared differences to `query` over every feature, feature by feature;
 // the loop over samples vectorises without changing the order of any sum.
-__attribute__((target_clones("avx2", "default"))) void add_query_differences(
-    const float* by_gene, int samples, int features, const float* query, float* sums) {
+GENECLUST_CLONES("avx2", "default")
+void add_query_differences(const float* by_gene, int samples, int features, const float* query,
+                           float* sums) {
   const auto stride = static_cast<std::size_t>(samples);
   for (int j = 0; j < features; ++j) {
     const float* column = by_gene + static_cast<std::size_t>(j) * stride;

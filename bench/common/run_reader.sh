@@ -18,9 +18,9 @@ cd "$root"
   python3 bench/common/make_reader_tables.py "$READER_BENCH_DATA/tall.txt" 20000 2000
 [ -f "$READER_BENCH_DATA/wide.txt.gz" ] ||
   gzip -6 -c "$READER_BENCH_DATA/wide.txt" >"$READER_BENCH_DATA/wide.txt.gz"
-cmake --preset release >/dev/null
-cmake --build --preset release -j4 --target table_reader_bench >/dev/null
-bench=build/release/bench/common/table_reader_bench
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j4 --target table_reader_bench >/dev/null
+bench=build/bench/bench/common/table_reader_bench
 json=$(mktemp)
 trap 'rm -f "$json"' EXIT
 "$bench" --benchmark_repetitions="${REPETITIONS:-5}" --benchmark_enable_random_interleaving=true \

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/differential/baseline_programs.hpp"
 #include "tests/differential/random_table.hpp"
 #include "tests/differential/run_comparison.hpp"
 #include "tests/support/process.hpp"
@@ -24,6 +25,7 @@ void expect_same_accuracy(const std::string& table_path) {
   EXPECT_TRUE(difference.empty()) << "standard output, " << difference;
 }
 
+#ifdef SHARED_DATA_DIR
 // A real table, or one of the two result tables that geneclust writes for it (made here by
 // the baseline, so that this comparison does not rest on our own clustering).
 struct RealTableCase {
@@ -39,7 +41,7 @@ void PrintTo(const RealTableCase& c, std::ostream* os) {
 class LooevalOnRealTables : public testing::TestWithParam<RealTableCase> {};
 
 TEST_P(LooevalOnRealTables, MatchesBaseline) {
-  std::string table_path = std::string(SHARED_DIR) + "/data/" + GetParam().table + ".txt";
+  std::string table_path = std::string(SHARED_DATA_DIR) + "/" + GetParam().table + ".txt";
   if (GetParam().result_table.empty()) return expect_same_accuracy(table_path);
   ScratchDir dir;
   auto clustering =
@@ -64,6 +66,16 @@ INSTANTIATE_TEST_SUITE_P(Data, LooevalOnRealTables, testing::ValuesIn(real_table
                              name.append("_").append(result, 0, result.find('.'));
                            return name;
                          });
+#endif
+
+// One class: every vote is right. Our run also warns on standard error; its accuracy line stays
+// the baseline's.
+TEST(LooevalOnASingleClass, MatchesBaseline) {
+  ScratchDir input_dir;
+  const std::string table_path = input_dir.file("table.txt");
+  test_support::write_file(table_path, "5 2 1\n0.5 3 -4\n1.5 2 -4\n-2 1 -4\n4 0 -4\n0 9 -4\n");
+  expect_same_accuracy(table_path);
+}
 
 constexpr int seeds_per_batch = 10;
 constexpr int batches = 30;
