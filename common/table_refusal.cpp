@@ -8,23 +8,29 @@ std::string found_text(std::string_view token) {
   if (token.data() == nullptr) return "the end of the file";
   static const char hex[] = "0123456789abcdef";
   constexpr std::size_t limit = 40;
-  std::string text = "'";
+  std::string text;
+  text.reserve(4 * limit + 8);
+  text += '\'';
   for (std::size_t i = 0; i < token.size() && i < limit; ++i) {
     const auto c = static_cast<unsigned char>(token[i]);
     if (c >= 0x20 && c < 0x7f && c != '\\' && c != '\'') {
       text += static_cast<char>(c);
     } else {
-      text += "\\x";
-      text += hex[c >> 4];
-      text += hex[c & 15];
+      const char escape[] = {'\\', 'x', hex[c >> 4], hex[c & 15]};
+      text.append(escape, sizeof escape);
     }
   }
   if (token.size() > limit) text += "...";
-  return text + "'";
+  text += '\'';
+  return text;
 }
 
 void refuse_header(const std::string& input, const char* what, std::string_view token) {
-  fail(Fault::input_file, input + ": header: expected " + what + ", found " + found_text(token));
+  std::string detail;
+  detail.reserve(input.size() + 220);
+  detail.append(input).append(": header: expected ").append(what);
+  detail.append(", found ").append(found_text(token));
+  fail(Fault::input_file, std::move(detail));
 }
 
 void refuse_field(const std::string& input, const TableShape& shape, std::uint64_t token,

@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       common::TableReading pieces;
       pieces.pool = &pool;
       pieces.parallel_from_bytes = 0;
-      pieces.piece_bytes = 2 + first % 31;
+      pieces.piece_bytes = 2 + first % 61;
       pieces.read_part_bytes = 1 + last % 7;
       if (!same(as_double, read_as<double>(bytes, false, pieces))) std::abort();
       break;
