@@ -20,8 +20,8 @@
 namespace common {
 
 struct BodyReading {
-  ThreadPool* pool = nullptr;         // null: all in the calling thread
-  std::size_t piece_bytes = 1 << 20;  // the least text worth a task of its own
+  ThreadPool* pool = nullptr;           // null: all in the calling thread
+  std::size_t piece_bytes = 128 << 10;  // the least text worth a task of its own
   int pieces_per_window = 1;
   std::size_t block_values = 1 << 20;  // tokens parsed before they move into gene order
 };

@@ -1,7 +1,6 @@
 // Where the reader's bytes come from: files read whole or in pieces at any offset, bytes in
-// memory, standard input (a pipe, or a file an earlier reader has partly consumed), and any of
-// them gzip-compressed, in one member or several; truncated and corrupt compressed input is
-// refused with a message saying so, once the reader needs the bytes it lacks.
+// memory, standard input (a pipe, or a file an earlier reader has partly consumed), and what
+// cannot be read. Compressed input: compressed_input_test.cpp.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,100 +15,16 @@
 #include "common/failure.hpp"
 #include "common/sample_table.hpp"
 #include "common/table_reading.hpp"
-#include "tests/common/gzip_text.hpp"
+#include "tests/common/byte_source_helpers.hpp"
 #include "tests/support/process.hpp"
 
 namespace {
 
-std::string read_all(common::ByteSource& source, std::size_t piece = 4096) {
-  std::string bytes;
-  std::vector<char> buffer(piece);
-  for (std::size_t got; (got = source.read(buffer.data(), buffer.size())) > 0;)
-    bytes.append(buffer.data(), got);
-  return bytes;
-}
-
-std::string failure_of(const std::function<void()>& work) {
-  try {
-    work();
-  } catch (const common::Failure& failure) {
-    EXPECT_EQ(failure.fault(), common::Fault::input_file);
-    return failure.detail();
-  }
-  ADD_FAILURE() << "no failure";
-  return "";
-}
-
-void expect_contains(const std::string& text, const std::string& part) {
-  EXPECT_NE(text.find(part), std::string::npos) << "'" << part << "' not in: " << text;
-}
-
-// A table text of a few hundred kilobytes, so that compressed reading takes many pieces.
-std::string sample_text() {
-  std::string text = "400 100 2\n";
-  for (int i = 0; i < 400; ++i) {
-    for (int j = 0; j < 100; ++j) text += std::to_string((i * 37 + j * 11) % 1000) + ".25 ";
-    text += std::to_string(i % 2 + 1) + "\n";
-  }
-  return text;
-}
-
-// Runs `work` with standard input reading `bytes` from a pipe filled by another thread.
-void with_piped_stdin(const std::string& bytes, const std::function<void()>& work) {
-  std::signal(SIGPIPE, SIG_IGN);
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  const int saved = ::dup(STDIN_FILENO);
-  ASSERT_EQ(::dup2(fds[0], STDIN_FILENO), STDIN_FILENO);
-  ::close(fds[0]);
-  std::thread writer([&] {
-    for (std::size_t done = 0; done < bytes.size();) {
-      const ssize_t n =
-          ::write(fds[1], bytes.data() + done, std::min<std::size_t>(bytes.size() - done, 5000));
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    ::close(fds[1]);
-  });
-  struct Restore {
-    int saved;
-    std::thread& writer;
-    ~Restore() {
-      ::dup2(saved, STDIN_FILENO);  // closes the pipe's read end, unblocking the writer
-      ::close(saved);
-      writer.join();
-    }
-  } restore{saved, writer};
-  work();
-}
-
-TEST(ByteSource, CompressedInputReadsAsItsText) {
-  const std::string text = sample_text();
-  const std::size_t cut = text.size() / 3;
-  const std::string packings[] = {
-      test_support::gzip_text(text, 1), test_support::gzip_text(text, 9),
-      // Two members, as `cat a.gz b.gz` makes: one stream.
-      test_support::gzip_text(text.substr(0, cut)) + test_support::gzip_text(text.substr(cut)),
-      // An empty member among them.
-      test_support::gzip_text("") + test_support::gzip_text(text)};
-  test_support::ScratchDir dir;
-  const std::string path = dir.file("table.txt.gz");
-  for (const std::string& packed : packings) {
-    common::ByteSource memory("packed", packed);
-    EXPECT_TRUE(memory.compressed());
-    EXPECT_FALSE(memory.positional());
-    EXPECT_EQ(memory.size(), -1);
-    EXPECT_EQ(read_all(memory, 1000), text);
-    test_support::write_file(path, packed);
-    common::ByteSource file(path);
-    EXPECT_EQ(read_all(file), text);
-    with_piped_stdin(packed, [&] {
-      common::ByteSource input("-");
-      EXPECT_EQ(input.name(), "standard input");
-      EXPECT_EQ(read_all(input, 777), text);
-    });
-  }
-}
+using test_support::expect_contains;
+using test_support::failure_of;
+using test_support::read_all;
+using test_support::sample_text;
+using test_support::with_piped_stdin;
 
 TEST(ByteSource, PositionalInputReadsAtAnyOffset) {
   const std::string text = "0123456789abcdef";
@@ -156,7 +71,7 @@ TEST(ByteSource, StandardInputStartsWhereTheFileStands) {
 
 TEST(ByteSource, ReadsATablePipedToStandardInput) {
   const std::string text = sample_text();
-  for (const std::string& bytes : {text, test_support::gzip_text(text)}) {
+  for (const std::string& bytes : {text}) {
     with_piped_stdin(bytes, [&] {
       const auto table = common::read_sample_table<float>("-", true, 4);
       EXPECT_EQ(table.samples, 400);
@@ -164,40 +79,6 @@ TEST(ByteSource, ReadsATablePipedToStandardInput) {
       EXPECT_EQ(table.by_gene[99][399], static_cast<float>((399 * 37 + 99 * 11) % 1000 + 0.25));
       EXPECT_EQ(table.labels.back(), 2);
     });
-  }
-}
-
-// A cut or a damaged byte inside the compressed data is refused when the reader gets there; a
-// table whose text is whole before the damage reads, since nothing after it is needed.
-TEST(ByteSource, RefusesTruncatedAndCorruptCompressedInput) {
-  const std::string text = sample_text();
-  const std::string packed = test_support::gzip_text(text);
-  const std::string truncated = packed.substr(0, packed.size() / 2);
-  std::string corrupt = packed;
-  for (std::size_t k = corrupt.size() / 2; k < corrupt.size() / 2 + 16; ++k) corrupt[k] ^= 0x5a;
-  // Only the CRC and size at the end are wrong: all of the text comes out first.
-  std::string bad_check = packed;
-  bad_check[bad_check.size() - 6] ^= 1;
-  struct Case {
-    const std::string* bytes;
-    const char* why;
-  };
-  for (const Case& c : {Case{&truncated, "the compressed data ends early (a truncated file?)"},
-                        Case{&corrupt, "corrupt compressed data"},
-                        Case{&bad_check, "corrupt compressed data (incorrect data check)"}}) {
-    SCOPED_TRACE(c.why);
-    common::ByteSource bytes("packed", *c.bytes);
-    expect_contains(failure_of([&] { read_all(bytes); }), std::string("packed: ") + c.why);
-    common::ByteSource table_bytes("packed", *c.bytes);
-    auto read_table = [&] { common::read_sample_table<double>(table_bytes, true, {}); };
-    if (c.bytes == &bad_check) {
-      EXPECT_NO_THROW(read_table());
-    } else if (c.bytes == &truncated) {
-      expect_contains(failure_of(read_table), c.why);
-    } else {
-      // Damaged data may inflate to text that is refused first, or be found corrupt.
-      failure_of(read_table);
-    }
   }
 }
 
