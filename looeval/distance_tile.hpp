@@ -1,0 +1,65 @@
+// The distances between every pair of samples of two blocks, computed as float sums of squared
+// differences and handed on only when they can still matter: the inner loop of leave-one-out
+// scoring.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace looeval {
+
+// A table in the layout the tile kernel reads: groups of 16 samples, each group feature by
+// feature (16 values per feature), the last group padded with zeros.
+class PackedTable {
+ public:
+  static constexpr int group = 16;
+
+  // Copies a table held feature by feature (by_gene[j * samples + i] is feature j of sample i).
+  PackedTable(const float* by_gene, int samples, int features);
+
+  int features() const { return features_; }
+  // The values of samples g * group.. (g * group + i at [j * group + i]).
+  const float* group_values(int g) const {
+    return values_.data() + static_cast<std::size_t>(g) * features_ * group;
+  }
+
+ private:
+  int features_;
+  std::vector<float> values_;
+};
+
+// Where the sums of a tile go.
+class PairSink {
+ public:
+  // Per sample, a sum above which its side of a pair can be skipped; readable up to the samples
+  // rounded up to whole groups. Read afresh as take() lowers them.
+  virtual const float* sum_bounds() const = 0;
+  // The sum of a pair (row < column when a block meets itself) that is not above the bound of
+  // one of its two samples, or is NaN.
+  virtual void take(int row, int column, float sum) = 0;
+
+ protected:
+  ~PairSink() = default;
+};
+
+// Scratch of the tile kernel; one per thread of work.
+class DistanceTile {
+ public:
+  // The kernel for AVX2 where the processor has it, or the one for any x86-64 processor.
+  enum class Kernel { fastest, generic };
+  explicit DistanceTile(Kernel kernel = Kernel::fastest);
+
+  // For every row sample row_first.. (row_count) and column sample column_first..
+  // (column_count), both firsts multiples of PackedTable::group, computes the float sum over
+  // the features in order of (x - y) * (x - y), every operation rounded to float, and hands it
+  // to `sink` unless it is above both samples' bounds. When both blocks are the same, each pair
+  // once.
+  void compute(const PackedTable& table, int row_first, int row_count, int column_first,
+               int column_count, PairSink& sink);
+
+ private:
+  bool avx2_;
+  std::vector<float> partial_;  // the sums between feature chunks, when there are several
+};
+
+}  // namespace looeval
