@@ -7,7 +7,7 @@
 namespace looeval {
 namespace {
 
-constexpr int group = PackedTable::group;
+constexpr int group = TileTable::group;
 constexpr int group_rows = 4;       // the kernel's rows per group
 constexpr int feature_chunk = 256;  // features per sweep, so a block stays in L2
 
@@ -16,22 +16,32 @@ constexpr int feature_chunk = 256;  // features per sweep, so a block stays in L
 DistanceTile::DistanceTile(Kernel kernel)
     : avx2_(kernel == Kernel::fastest && __builtin_cpu_supports("avx2")) {}
 
-PackedTable::PackedTable(const float* by_gene, int samples, int features)
-    : features_(features),
-      values_(static_cast<std::size_t>((samples + group - 1) / group) * group * features, 0.0f) {
-  for (int j = 0; j < features; ++j) {
-    const float* row = by_gene + static_cast<std::size_t>(j) * samples;
-    for (int i = 0; i < samples; ++i)
-      values_[(static_cast<std::size_t>(i / group) * features + j) * group + i % group] = row[i];
-  }
+TileTable::TileTable(const float* by_gene, int samples, int features)
+    : by_gene_(by_gene),
+      samples_(samples),
+      features_(features),
+      whole_(samples / group * group),
+      tail_(whole_ < samples ? static_cast<std::size_t>(features) * group : 0, 0.0f) {
+  for (int j = 0; j < features && whole_ < samples; ++j)
+    std::copy(by_gene + static_cast<std::size_t>(j) * samples + whole_,
+              by_gene + static_cast<std::size_t>(j + 1) * samples,
+              tail_.begin() + static_cast<std::ptrdiff_t>(j) * group);
 }
 
-void DistanceTile::compute(const PackedTable& table, int row_first, int row_count, int column_first,
+const float* TileTable::values(int sample, std::size_t& feature_step) const {
+  if (sample < whole_) {
+    feature_step = static_cast<std::size_t>(samples_);
+    return by_gene_ + sample;
+  }
+  feature_step = group;
+  return tail_.data() + (sample - whole_);
+}
+
+void DistanceTile::compute(const TileTable& table, int row_first, int row_count, int column_first,
                            int column_count, PairSink& sink) {
   const int features = table.features();
   tile_kernel::Chunk chunk{};
-  chunk.table = table.group_values(0);
-  chunk.features = features;
+  chunk.table = &table;
   chunk.row_first = row_first;
   chunk.row_count = row_count;
   chunk.column_first = column_first;

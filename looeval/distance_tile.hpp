@@ -8,24 +8,27 @@
 
 namespace looeval {
 
-// A table in the layout the tile kernel reads: groups of 16 samples, each group feature by
-// feature (16 values per feature), the last group padded with zeros.
-class PackedTable {
+// A table as the tile kernel reads it: feature by feature, in groups of 16 samples, each group
+// read whole. The groups are read in place, but for the last one when the samples do not fill
+// it: that one is copied, padded with zeros.
+class TileTable {
  public:
   static constexpr int group = 16;
 
-  // Copies a table held feature by feature (by_gene[j * samples + i] is feature j of sample i).
-  PackedTable(const float* by_gene, int samples, int features);
+  // Borrows a table held feature by feature (by_gene[j * samples + i] is feature j of sample
+  // i) for as long as this lives.
+  TileTable(const float* by_gene, int samples, int features);
 
   int features() const { return features_; }
-  // The values of samples g * group.. (g * group + i at [j * group + i]).
-  const float* group_values(int g) const {
-    return values_.data() + static_cast<std::size_t>(g) * features_ * group;
-  }
+  // Where feature 0 of `sample` (a multiple of 4) is, and the step from one feature to the next.
+  const float* values(int sample, std::size_t& feature_step) const;
 
  private:
+  const float* by_gene_;
+  int samples_;
   int features_;
-  std::vector<float> values_;
+  int whole_;                // samples in whole groups
+  std::vector<float> tail_;  // the last group, 16 values per feature
 };
 
 // Where the sums of a tile go.
@@ -50,11 +53,11 @@ class DistanceTile {
   explicit DistanceTile(Kernel kernel = Kernel::fastest);
 
   // For every row sample row_first.. (row_count) and column sample column_first..
-  // (column_count), both firsts multiples of PackedTable::group, computes the float sum over
+  // (column_count), both firsts multiples of TileTable::group, computes the float sum over
   // the features in order of (x - y) * (x - y), every operation rounded to float, and hands it
   // to `sink` unless it is above both samples' bounds. When both blocks are the same, each pair
   // once.
-  void compute(const PackedTable& table, int row_first, int row_count, int column_first,
+  void compute(const TileTable& table, int row_first, int row_count, int column_first,
                int column_count, PairSink& sink);
 
  private:

@@ -16,8 +16,8 @@ namespace {
 
 // Work scheme. The distance is symmetric to the bit, so each pair of samples is computed once,
 // in a tile of two blocks, and offered to both of its samples, each of which keeps only what
-// can still reach its first K places (StreamedPlaces): O(N K) memory beside the table and its
-// packed copy. Tasks are pairs of bands; a round's tasks share no band, so no sample's state is
+// can still reach its first K places (StreamedPlaces): O(N K) memory beside the table. Tasks
+// are pairs of bands; a round's tasks share no band, so no sample's state is
 // touched by two threads at once, and the rounds run one after another. What each sample keeps
 // does not depend on the order of its distances, so neither does the result.
 //
@@ -37,7 +37,7 @@ int divide_up(int value, int by) {
 }  // namespace
 
 DistanceScheme choose_scheme(int samples, int /*features*/, int threads) {
-  constexpr int group = PackedTable::group;
+  constexpr int group = TileTable::group;
   samples = std::max(samples, 1);
   threads = std::max(threads, 1);
   // A round has about bands / 2 tasks.
@@ -57,7 +57,7 @@ int leave_one_out_correct(const common::SampleTable<float>& table, const ClassSy
                           DistanceScheme scheme, common::ThreadPool& pool) {
   const int samples = table.samples;
   const int k = neighbour_count(samples - 1);
-  const int block = round_up(std::max(1, scheme.block), PackedTable::group);
+  const int block = round_up(std::max(1, scheme.block), TileTable::group);
   const int band = std::max(1, scheme.band);
   const int blocks = divide_up(samples, block);
   const int bands = divide_up(blocks, band);
@@ -67,7 +67,7 @@ int leave_one_out_correct(const common::SampleTable<float>& table, const ClassSy
   std::vector<DistanceTile> tiles(static_cast<std::size_t>(pool.size()));
 
   if (k > 0) {
-    const PackedTable packed(table.by_gene.data(), samples, table.genes);
+    const TileTable tile_table(table.by_gene.data(), samples, table.genes);
     for (const std::vector<BlockPair>& round : block_rounds(bands)) {
       pool.run(static_cast<int>(round.size()), [&](int task, int worker) {
         const BlockPair pair = round[static_cast<std::size_t>(task)];
@@ -78,7 +78,7 @@ int leave_one_out_correct(const common::SampleTable<float>& table, const ClassSy
           places.prefetch(i * block, block_size(i));
           for (int j = pair.first == pair.second ? i : pair.second * band; j < column_end; ++j) {
             places.prefetch(j * block, block_size(j));
-            tile.compute(packed, i * block, block_size(i), j * block, block_size(j), feed);
+            tile.compute(tile_table, i * block, block_size(i), j * block, block_size(j), feed);
           }
         }
       });

@@ -31,8 +31,8 @@ float sum_bound(float distance) {
 
 PairFeed::PairFeed(StreamedPlaces& places, int samples)
     : places_(places),
-      sum_bounds_(static_cast<std::size_t>((samples + PackedTable::group - 1) / PackedTable::group *
-                                           PackedTable::group),
+      sum_bounds_(static_cast<std::size_t>((samples + TileTable::group - 1) / TileTable::group *
+                                           TileTable::group),
                   infinity) {}
 
 void PairFeed::offer(int sample, int other, float distance) {

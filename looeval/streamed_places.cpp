@@ -72,7 +72,8 @@ void select_nth(std::uint64_t* keys, int count, int nth, std::vector<std::uint64
 StreamedPlaces::StreamedPlaces(int samples, int k)
     : k_(k),
       capacity_(capacity_for(k)),
-      near_(static_cast<std::size_t>(samples) * capacity_),
+      near_(std::make_unique_for_overwrite<std::uint64_t[]>(static_cast<std::size_t>(samples) *
+                                                            capacity_)),
       near_count_(static_cast<std::size_t>(samples), 0),
       limit_(static_cast<std::size_t>(samples), no_limit),
       bound_(static_cast<std::size_t>(samples), std::numeric_limits<float>::infinity()),
@@ -83,8 +84,7 @@ void StreamedPlaces::prefetch(int first, int count) const {
   if (capacity_ == 0) return;
   for (int s = first; s < first + count; ++s) {
     const auto at = static_cast<std::size_t>(s);
-    __builtin_prefetch(near_.data() + at * capacity_ + static_cast<std::size_t>(near_count_[at]),
-                       1);
+    __builtin_prefetch(near_.get() + at * capacity_ + static_cast<std::size_t>(near_count_[at]), 1);
   }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -48,14 +49,16 @@ class StreamedPlaces {
 
  private:
   std::uint64_t* near(int sample) {
-    return near_.data() + static_cast<std::size_t>(sample) * capacity_;
+    return near_.get() + static_cast<std::size_t>(sample) * capacity_;
   }
   bool keep_nearest(int sample);                    // back down to the k nearest
   void offer_tie(int sample, std::uint32_t other);  // one more at the k-th distance
 
   int k_;
-  std::size_t capacity_;             // keys held per sample before keep_nearest
-  std::vector<std::uint64_t> near_;  // per sample: keys below the limit, unordered
+  std::size_t capacity_;  // keys held per sample before keep_nearest
+  // Per sample: keys below the limit, unordered. Left uninitialised, so that its pages are
+  // first touched by the threads that fill them.
+  std::unique_ptr<std::uint64_t[]> near_;
   std::vector<int> near_count_;
   // The key of the k-th nearest when near was last cut back to k; all ones until then.
   std::vector<std::uint64_t> limit_;

@@ -9,9 +9,8 @@ namespace looeval::tile_kernel {
 
 // One sweep of a pair of blocks over features j0..j1-1.
 struct Chunk {
-  const float* table;  // PackedTable's values: per group of 16 samples, per feature, 16 values
-  int features;        // of the table
-  int row_first;       // multiples of 16
+  const TileTable* table;
+  int row_first;  // multiples of 16
   int row_count;
   int column_first;
   int column_count;

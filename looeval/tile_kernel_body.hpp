@@ -72,12 +72,13 @@ template <class Lanes>
 }
 
 // Adds the chunk's features, in order, to the sums of one group of rows and one of columns
-// (laid out as in PackedTable; `rows` at the group's first row), kept in `partial` between
+// (as TileTable gives them: `rows` at the group's first row), kept in `partial` between
 // chunks, and hands the finished sums on after the last chunk. (y - x)^2 is (x - y)^2 to the
 // bit: negation is exact.
 template <class Lanes>
 [[gnu::always_inline]] inline void add_features(const Chunk& k, int r0, int c0, const float* rows,
-                                                const float* columns) {
+                                                std::size_t row_step, const float* columns,
+                                                std::size_t column_step) {
   float* partial = k.partial + static_cast<std::size_t>(r0) * k.stride + c0;
   lane8 low[group_rows];
   lane8 high[group_rows];
@@ -86,10 +87,10 @@ template <class Lanes>
     high[r] = k.j0 == 0 ? lane8{} : at(partial + r * k.stride + 8);
   }
   for (int j = k.j0; j < k.j1; ++j) {
-    const lane8 x_low = at(columns + j * group);
-    const lane8 x_high = at(columns + j * group + 8);
+    const lane8 x_low = at(columns + j * column_step);
+    const lane8 x_high = at(columns + j * column_step + 8);
     for (int r = 0; r < group_rows; ++r) {
-      const float y = rows[j * group + r];
+      const float y = rows[j * row_step + r];
       const lane8 d_low = x_low - y;
       const lane8 d_high = x_high - y;
       const lane8 p_low = d_low * d_low;
@@ -112,13 +113,14 @@ template <class Lanes>
 // pair row < column.
 template <class Lanes>
 void add_chunk(const Chunk& k) {
-  const auto values = [&](int sample) {
-    return k.table + static_cast<std::size_t>(sample / group) * k.features * group + sample % group;
-  };
   for (int r = 0; r < k.row_count; r += group_rows) {
-    const float* rows = values(k.row_first + r);
-    for (int c = k.diagonal ? r / group * group : 0; c < k.column_count; c += group)
-      add_features<Lanes>(k, r, c, rows, values(k.column_first + c));
+    std::size_t row_step = 0;
+    const float* rows = k.table->values(k.row_first + r, row_step);
+    for (int c = k.diagonal ? r / group * group : 0; c < k.column_count; c += group) {
+      std::size_t column_step = 0;
+      const float* columns = k.table->values(k.column_first + c, column_step);
+      add_features<Lanes>(k, r, c, rows, row_step, columns, column_step);
+    }
   }
 }
 

@@ -55,7 +55,7 @@ void distance_tile(benchmark::State& state) {
   const int block = static_cast<int>(state.range(0));
   const int m = static_cast<int>(state.range(1));
   const common::SampleTable<float> table = synthetic_table(2 * block, m);
-  const looeval::PackedTable packed(table.by_gene.data(), 2 * block, m);
+  const looeval::TileTable packed(table.by_gene.data(), 2 * block, m);
   looeval::DistanceTile tile;
   NoSink sink(2 * block);
   for (auto _ : state) tile.compute(packed, 0, block, block, block, sink);

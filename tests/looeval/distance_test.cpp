@@ -72,7 +72,7 @@ TEST(DistanceTile, HandsOnThePlainSumsBitForBitAndOnlyThoseWithinABound) {
           const int n =
               std::max(row_first + rows, column_first + columns) + static_cast<int>(rng() % 5);
           const RandomTable t = random_table(rng, n, m);
-          const looeval::PackedTable packed(t.by_gene.data(), n, m);
+          const looeval::TileTable packed(t.by_gene.data(), n, m);
           // No bound at all, or bounds that let through some pairs of each sample.
           const bool bounded = rng() % 2 == 0;
           std::vector<float> bounds((n + 15) / 16 * 16, std::numeric_limits<float>::infinity());
