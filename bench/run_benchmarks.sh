@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Runs every benchmark: the kernel benchmarks of the release build, then each area's
-# whole-program comparisons (bench/*/run.sh). Tables are derived into $BENCH_DATA
-# (default build/bench-data) by the shared make_tables.py.
+# Runs every benchmark: each area's kernel benchmarks and whole-program comparisons
+# (bench/*/run.sh), from the bench preset built with the baseline. Needs the baseline and
+# the data tables in ../shared; tables are derived into $BENCH_DATA (default
+# build/bench-data) by the shared make_tables.py.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+shared="$root/../shared"
+[ -d "$shared/baseline" ] && [ -d "$shared/data" ] ||
+  { echo "the benchmarks need the baseline and the data tables in $shared" >&2; exit 1; }
 export BENCH_DATA=${BENCH_DATA:-$root/build/bench-data}
 mkdir -p "$BENCH_DATA"
-cmake --preset release >/dev/null
-cmake --build --preset release >/dev/null
+cd "$root"
+cmake --preset bench -DGENECLUST_BASELINE_DIR="$(cd "$shared/baseline" && pwd)" >/dev/null
+cmake --build --preset bench --target all baseline_programs >/dev/null
 for script in "$root"/bench/*/run.sh; do
   echo "== $script"
   bash "$script"

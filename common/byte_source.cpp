@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -60,8 +60,9 @@ ByteSource::ByteSource(const std::string& path) : name_(path == "-" ? "standard 
     size_ = -1;
 #else
     fail(Fault::input_file,
-         name_ + ": is gzip-compressed, and this build cannot read compressed input (it was "
-                 "built without zlib); decompress it first, e.g. with zcat");
+         name_ +
+             ": is gzip-compressed, and this build cannot read compressed input (it was "
+             "built without zlib); decompress it first, e.g. with zcat");
 #endif
   }
 }

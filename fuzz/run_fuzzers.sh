@@ -3,26 +3,38 @@
 # UndefinedBehaviorSanitizer) and runs each for a bounded time, starting from its committed
 # corpus. Fails on any finding (crash, sanitizer report, leak, timeout, memory blow-up, a
 # difference from the baseline); the input that found it is kept in build/fuzz/findings/.
-#   usage: fuzz/run_fuzzers.sh [SECONDS_PER_HARNESS]   (default 60)
+# The harnesses that compare with the baseline run when the build has it (by default when
+# ../shared/baseline exists; CMAKE_ARGS such as -DGENECLUST_BASELINE_DIR=DIR go to the
+# configure step).
+#   usage: fuzz/run_fuzzers.sh [SECONDS_PER_HARNESS [CMAKE_ARGS...]]   (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
+configure_args=("${@:2}")
 
 work="$(cd "$(mktemp -d "${TMPDIR:-/tmp}/fuzz-run-XXXXXX")" && pwd)"
 trap 'rm -rf "$work"' EXIT
 findings="$PWD/build/fuzz/findings"
 
 # Warnings are the gcc builds' business; this build looks for memory and UB faults only.
-if ! { CXXFLAGS= cmake --preset fuzz && cmake --build --preset fuzz -j4; } >"$work/build.log" 2>&1; then
+if ! { CXXFLAGS= cmake --preset fuzz "${configure_args[@]}" && cmake --build --preset fuzz -j4; } \
+  >"$work/build.log" 2>&1; then
   cat "$work/build.log"
   exit 1
 fi
 mkdir -p "$findings"
 
-failed=0
 # harness:corpus (the differential harnesses share the corpora of the plain runs)
-for pair in sample_table:sample_table number_parse:number_parse geneclust_run:geneclust_run \
-  looeval_run:looeval_run geneclust_vs_baseline:geneclust_run looeval_vs_baseline:looeval_run; do
+pairs=(sample_table:sample_table number_parse:number_parse geneclust_run:geneclust_run
+  looeval_run:looeval_run)
+if grep -q '^GENECLUST_BASELINE_DIR:PATH=/' build/fuzz/CMakeCache.txt; then
+  pairs+=(geneclust_vs_baseline:geneclust_run looeval_vs_baseline:looeval_run)
+else
+  echo "fuzz_geneclust_vs_baseline, fuzz_looeval_vs_baseline: not built (no baseline; configure with -DGENECLUST_BASELINE_DIR=DIR)"
+fi
+
+failed=0
+for pair in "${pairs[@]}"; do
   harness="${pair%%:*}"
   # Absolute paths: the harnesses change into a scratch directory of their own.
   binary="$PWD/build/fuzz/fuzz/fuzz_$harness"

@@ -5,17 +5,19 @@
 # The table is derived into $BENCH_DATA (default build/bench-data) by the shared make_tables.py.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+make_tables="$root/../shared/data/make_tables.py"
+[ -f "$make_tables" ] || { echo "needs the shared data tables ($make_tables)" >&2; exit 1; }
 export BENCH_DATA=${BENCH_DATA:-$root/build/bench-data}
 mkdir -p "$BENCH_DATA"
-[ -f "$BENCH_DATA/all_bt.txt" ] || python3 "$root/../shared/data/make_tables.py" "$BENCH_DATA" all_bt
+[ -f "$BENCH_DATA/all_bt.txt" ] || python3 "$make_tables" "$BENCH_DATA" all_bt
 cd "$root"
 # Without it the script would stop silently: the shell's error goes into the captured figure.
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time (package time)" >&2; exit 1; }
-cmake --preset release >/dev/null
-cmake --build --preset release -j4 --target read_table_bench >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j4 --target read_table_bench >/dev/null
 json=$(mktemp)
 trap 'rm -f "$json"' EXIT
-build/release/bench/common/read_table_bench --benchmark_repetitions=7 \
+build/bench/bench/common/read_table_bench --benchmark_repetitions=7 \
   --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
   --benchmark_out="$json" --benchmark_out_format=json
 python3 - "$json" <<'PY'
@@ -32,7 +34,7 @@ for statistic in ("median", "min"):
 PY
 # Peak memory of one process doing each kind of read (the double table itself is 12.9 MB).
 for kind in project_reader_double fscanf_double; do
-  kb=$( { /usr/bin/time -f '%M' build/release/bench/common/read_table_bench \
+  kb=$( { /usr/bin/time -f '%M' build/bench/bench/common/read_table_bench \
           --benchmark_filter="^$kind\$" --benchmark_min_time=0.01 >/dev/null; } 2>&1 | tail -1)
   echo "peak memory, $kind: $((kb / 1024)) MB"
 done

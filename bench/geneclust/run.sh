@@ -2,19 +2,21 @@
 # geneclust end to end on all_bt and all_wide, side by side with the baseline in one run:
 # wall time and peak resident memory of each, the speed ratio, and whether every output
 # (standard output with the elapsed time masked, every file, the status) is identical.
-# Then the kernel benchmarks. Expects the release build; tables go to $BENCH_DATA. Exits 1
-# when an output differs.
+# Then the kernel benchmarks. Builds the bench preset with the baseline from ../shared;
+# tables go to $BENCH_DATA. Exits 1 when an output differs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-shared=$(cd "$root/../shared" && pwd)
+shared=$(cd "$root/../shared" 2>/dev/null && pwd) ||
+  { echo "needs the baseline and the data tables in $root/../shared" >&2; exit 1; }
 data=${BENCH_DATA:-$root/build/bench-data}
-build=$root/build/release
+build=$root/build/bench
 ours=$build/geneclust/geneclust
-baseline_dir=$data/baseline
-mkdir -p "$data" "$baseline_dir"
+baseline=$build/baseline/geneclust
+mkdir -p "$data"
 
-[ -x "$ours" ] || { echo "build the release preset first" >&2; exit 1; }
-make -s -C "$shared/baseline" OUT="$baseline_dir" >/dev/null
+(cd "$root" && cmake --preset bench -DGENECLUST_BASELINE_DIR="$shared/baseline" >/dev/null &&
+  cmake --build --preset bench --target geneclust geneclust_similarity_bench \
+    geneclust_ranking_bench baseline_programs >/dev/null)
 for table in all_bt all_wide; do
   [ -f "$data/$table.txt" ] || python3 "$shared/data/make_tables.py" "$data" "$table" >/dev/null
 done
@@ -39,7 +41,7 @@ printf '%-9s %-9s %9s %12s %8s %s\n' table program seconds "peak RSS MB" speedup
 different=0
 for table in all_bt all_wide; do
   mkdir -p "$work/$table/baseline" "$work/$table/ours"
-  read -r base_s base_kb base_status < <(measure "$work/$table/baseline" "$baseline_dir/geneclust" "$data/$table.txt")
+  read -r base_s base_kb base_status < <(measure "$work/$table/baseline" "$baseline" "$data/$table.txt")
   read -r our_s our_kb our_status < <(measure "$work/$table/ours" "$ours" "$data/$table.txt")
   for side in baseline ours; do
     sed -i 's/REQUIRED=-\{0,1\}[0-9]*/REQUIRED=#/' "$work/$table/$side/stdout.txt"

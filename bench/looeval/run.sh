@@ -2,26 +2,23 @@
 # Whole-program timings of looeval side by side with R's class::knn.cv (timed inside R,
 # without the reading) and with the baseline's looeval, with looeval's peak memory against
 # its budget of 1.3 x the table in floats + 16 MB. Installs R and its class package with
-# apt-get when they are missing. Tables are derived into $BENCH_DATA.
+# apt-get when they are missing. Builds looeval and the baseline (from ../shared) in the
+# bench preset; tables are derived into $BENCH_DATA.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 here="$root/bench/looeval"
-shared=$(cd "$root/../shared" && pwd)
+shared=$(cd "$root/../shared" 2>/dev/null && pwd) ||
+  { echo "needs the baseline and the data tables in $root/../shared" >&2; exit 1; }
 data=${BENCH_DATA:-$root/build/bench-data}
 repeats=${REPEATS:-3}
 mkdir -p "$data"
 # Without it the script would stop silently: the shell's error goes into the captured figure.
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time (package time)" >&2; exit 1; }
 
-looeval="$root/build/release/looeval/looeval"
-if [ ! -x "$looeval" ]; then
-  cmake --preset release >/dev/null && cmake --build --preset release --target looeval >/dev/null
-fi
-baseline_dir="$data/baseline"
-if [ ! -x "$baseline_dir/looeval" ]; then
-  mkdir -p "$baseline_dir"
-  make -s -C "$shared/baseline" OUT="$baseline_dir" >/dev/null
-fi
+looeval="$root/build/bench/looeval/looeval"
+baseline="$root/build/bench/baseline/looeval"
+(cd "$root" && cmake --preset bench -DGENECLUST_BASELINE_DIR="$shared/baseline" >/dev/null &&
+  cmake --build --preset bench --target looeval baseline_programs >/dev/null)
 if ! command -v Rscript >/dev/null || ! Rscript -e 'library(class)' >/dev/null 2>&1; then
   sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
@@ -67,7 +64,7 @@ for name in digits all_bt all_bt_x4 synthetic_5000_50 synthetic_10000_50; do
   if [[ $name == synthetic_* ]]; then
     b="-" br="-"  # the baseline is cubic in N: hours at these sizes
   else
-    read -r b _ < <(repeats=1 best_run "$baseline_dir/looeval" "$file")
+    read -r b _ < <(repeats=1 best_run "$baseline" "$file")
     br=$(ratio "$b" "$s")
   fi
   printf "%-20s %6s %6s | %9s %8s %9s | %9s %7s | %10s %7s\n" "$name" "$n" "$m" "$s" "$peak" \

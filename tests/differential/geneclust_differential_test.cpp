@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/differential/baseline_programs.hpp"
 #include "tests/differential/random_table.hpp"
 #include "tests/differential/run_comparison.hpp"
 #include "tests/support/process.hpp"
@@ -33,6 +34,8 @@ void expect_same_clustering(const std::string& table_path, const std::string& th
   EXPECT_TRUE(file_difference.empty()) << file_difference;
 }
 
+#ifdef SHARED_DATA_DIR
+// The real tables of the shared data folder, when the build has it (GENECLUST_DATA_DIR).
 struct RealTableCase {
   std::string table;
   std::string threshold;
@@ -46,7 +49,7 @@ void PrintTo(const RealTableCase& c, std::ostream* os) {
 class GeneclustOnRealTables : public testing::TestWithParam<RealTableCase> {};
 
 TEST_P(GeneclustOnRealTables, MatchesBaseline) {
-  expect_same_clustering(std::string(SHARED_DIR) + "/data/" + GetParam().table + ".txt",
+  expect_same_clustering(std::string(SHARED_DATA_DIR) + "/" + GetParam().table + ".txt",
                          GetParam().threshold);
 }
 
@@ -64,6 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Data, GeneclustOnRealTables, testing::ValuesIn(real_tab
                              if (c == '.') c = '_';
                            return name;
                          });
+#endif
 
 // Random tables in batches of ten seeds; the thresholds cycle with the seed, and every
 // seventh table holds more genes of non-zero relevance than there may be clusters.

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/differential/baseline_programs.hpp"
 #include "tests/differential/random_table.hpp"
 #include "tests/differential/run_comparison.hpp"
 #include "tests/support/process.hpp"

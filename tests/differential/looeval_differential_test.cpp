@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/differential/baseline_programs.hpp"
 #include "tests/differential/random_table.hpp"
 #include "tests/differential/run_comparison.hpp"
 #include "tests/support/process.hpp"
@@ -24,6 +25,7 @@ void expect_same_accuracy(const std::string& table_path) {
   EXPECT_TRUE(difference.empty()) << "standard output, " << difference;
 }
 
+#ifdef SHARED_DATA_DIR
 // A real table, or one of the two result tables that geneclust writes for it (made here by
 // the baseline, so that this comparison does not rest on our own clustering).
 struct RealTableCase {
@@ -39,7 +41,7 @@ void PrintTo(const RealTableCase& c, std::ostream* os) {
 class LooevalOnRealTables : public testing::TestWithParam<RealTableCase> {};
 
 TEST_P(LooevalOnRealTables, MatchesBaseline) {
-  std::string table_path = std::string(SHARED_DIR) + "/data/" + GetParam().table + ".txt";
+  std::string table_path = std::string(SHARED_DATA_DIR) + "/" + GetParam().table + ".txt";
   if (GetParam().result_table.empty()) return expect_same_accuracy(table_path);
   ScratchDir dir;
   auto clustering =
@@ -64,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Data, LooevalOnRealTables, testing::ValuesIn(real_table
                              name.append("_").append(result, 0, result.find('.'));
                            return name;
                          });
+#endif
 
 constexpr int seeds_per_batch = 10;
 constexpr int batches = 30;

@@ -29,12 +29,4 @@ std::string first_difference(const std::string& ours, const std::string& baselin
 std::string file_set_difference(const std::map<std::string, std::string>& ours,
                                 const std::map<std::string, std::string>& baseline);
 
-// The names the baseline programs were built at by the test setup.
-inline const char* baseline_geneclust() {
-  return BASELINE_GENECLUST_PATH;
-}
-inline const char* baseline_looeval() {
-  return BASELINE_LOOEVAL_PATH;
-}
-
 }  // namespace differential

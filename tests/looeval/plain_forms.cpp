@@ -30,8 +30,8 @@ void exchange_sort(std::vector<float>& distances, std::vector<int>& labels) {
       }
 }
 
-int vote(std::vector<float> distances, std::vector<int> labels,
-         const std::vector<int>& class_symbols, int actual_label) {
+int predicted_label(std::vector<float> distances, std::vector<int> labels,
+                    const std::vector<int>& class_symbols) {
   const int n = static_cast<int>(distances.size());
   const int k = static_cast<int>(std::sqrt(static_cast<double>(n)));
   exchange_sort(distances, labels);
@@ -45,7 +45,14 @@ int vote(std::vector<float> distances, std::vector<int> labels,
   std::size_t best = 0;
   for (std::size_t c = 1; c < counts.size(); ++c)
     if (counts[c] > counts[best]) best = c;
-  return class_symbols[best] == actual_label ? 1 : 0;
+  return class_symbols[best];
+}
+
+int vote(std::vector<float> distances, std::vector<int> labels,
+         const std::vector<int>& class_symbols, int actual_label) {
+  return predicted_label(std::move(distances), std::move(labels), class_symbols) == actual_label
+             ? 1
+             : 0;
 }
 
 int classprediction(const std::vector<std::vector<float>>& training, const float* test,

@@ -24,6 +24,11 @@ int classprediction(const std::vector<std::vector<float>>& training, const float
                     const std::vector<int>& class_symbols, const std::vector<int>& labels, int m,
                     int actual_label);
 
+// The label the vote picks from given distances (in training order): the exchange sort, the
+// first K labels counted at their position in class_symbols, the first maximum.
+int predicted_label(std::vector<float> distances, std::vector<int> labels,
+                    const std::vector<int>& class_symbols);
+
 // The same vote from given distances (in training order) instead of training rows.
 int vote(std::vector<float> distances, std::vector<int> labels,
          const std::vector<int>& class_symbols, int actual_label);

@@ -1,4 +1,4 @@
-// The installed tree: the three programs in bin/, their manual pages in share/man/man1/,
+// The installed tree: the four programs in bin/, their manual pages in share/man/man1/,
 // and installed programs that run from there.
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ TEST(InstalledTree, HoldsTheProgramsAndManualPagesAndRuns) {
   auto install = test_support::run_program(
       {CMAKE_COMMAND_PATH, "--install", BUILD_DIR, "--prefix", prefix.path()});
   ASSERT_EQ(install.status, 0) << install.out << install.err;
-  for (const char* program : {"geneclust", "looeval", "sampletable"}) {
+  for (const char* program : {"geneclust", "looeval", "sampletable", "geneclust-report"}) {
     SCOPED_TRACE(program);
     EXPECT_TRUE(file_exists(prefix.file(std::string("bin/") + program)));
     EXPECT_TRUE(file_exists(prefix.file(std::string("share/man/man1/") + program + ".1")));
@@ -50,6 +50,11 @@ TEST(InstalledTree, HoldsTheProgramsAndManualPagesAndRuns) {
   EXPECT_EQ(named.out,
             "\nGene 1::1.000000\tIndex::2\tG2\nGene 2::1.000000\tIndex::3\tG3\n"
             "Gene 3::0.500000\tIndex::1\tG1\n");
+  // And the page of that folder, genes by name.
+  auto page = test_support::run_program(
+      {prefix.file("bin/geneclust-report"), ".", "-n", "tiny.names"}, in_dir(work.path()));
+  EXPECT_EQ(page.status, 0) << page.err;
+  EXPECT_EQ(page.out.rfind("report.html: ", 0), 0u) << page.out;
 }
 
 TEST(DebianPackage, HoldsTheProgramsAndManualPages) {
@@ -64,7 +69,7 @@ TEST(DebianPackage, HoldsTheProgramsAndManualPages) {
   ASSERT_FALSE(deb.empty()) << pack.out;
   auto contents = test_support::run_program({"dpkg-deb", "--contents", deb});
   ASSERT_EQ(contents.status, 0) << contents.err;
-  for (const char* program : {"geneclust", "looeval", "sampletable"}) {
+  for (const char* program : {"geneclust", "looeval", "sampletable", "geneclust-report"}) {
     SCOPED_TRACE(program);
     EXPECT_NE(contents.out.find(std::string("./usr/bin/") + program + "\n"), std::string::npos);
     EXPECT_NE(contents.out.find(std::string("./usr/share/man/man1/") + program + ".1\n"),

@@ -1,0 +1,106 @@
+#include "crossval/cv_files.hpp"
+
+namespace crossval {
+
+float accuracy_percent(int correct, int samples) {
+  return static_cast<float>(correct) * 100.0f / static_cast<float>(samples);
+}
+
+namespace {
+
+void write_accuracy(common::ResultSet& set, const Scores& scores, int samples) {
+  auto out = set.create(accuracy_file_name);
+  out.text("features\tselection\tcorrect\tsamples\taccuracy\n");
+  const struct {
+    const char* features;
+    const char* selection;
+    int correct;
+  } rows[] = {{"full", "none", scores.full},
+              {"relevant", "inside_folds", scores.relevant_inside},
+              {"mean", "inside_folds", scores.mean_inside},
+              {"relevant", "all_samples", scores.relevant_all_samples},
+              {"mean", "all_samples", scores.mean_all_samples}};
+  for (const auto& row : rows) {
+    out.text(row.features);
+    out.text("\t");
+    out.text(row.selection);
+    out.text("\t");
+    out.integer(row.correct);
+    out.text("\t");
+    out.integer(samples);
+    out.text("\t");
+    out.fixed(static_cast<double>(accuracy_percent(row.correct, samples)), 2);
+    out.text("\n");
+  }
+  out.close();
+}
+
+void write_predictions(common::ResultSet& set, const CvResult& result,
+                       const common::ClassSymbols<int>& classes, const std::vector<int>& labels) {
+  const std::size_t samples = labels.size();
+  std::vector<int> full(samples), relevant(samples), mean(samples);
+  for (const FoldOutcome& fold : result.folds)
+    for (std::size_t b = 0; b < fold.held.size(); ++b) {
+      const auto s = static_cast<std::size_t>(fold.held[b]);
+      full[s] = classes.class_symbols[static_cast<std::size_t>(fold.full[b])];
+      relevant[s] = classes.class_symbols[static_cast<std::size_t>(fold.relevant[b])];
+      mean[s] = classes.class_symbols[static_cast<std::size_t>(fold.mean[b])];
+    }
+  auto out = set.create(predictions_file_name);
+  out.text("sample\tfold\tlabel\tfull\trelevant\tmean\n");
+  for (std::size_t s = 0; s < samples; ++s) {
+    for (int value :
+         {static_cast<int>(s) + 1, result.fold_of_sample[s] + 1, labels[s], full[s], relevant[s]}) {
+      out.integer(value);
+      out.text("\t");
+    }
+    out.integer(mean[s]);
+    out.text("\n");
+  }
+  out.close();
+}
+
+void write_genes(common::ResultSet& set, const CvResult& result, int genes,
+                 const std::vector<std::string>* names) {
+  struct Counts {
+    int leader = 0;
+    int member = 0;
+    int top = 0;
+  };
+  std::vector<Counts> counts(static_cast<std::size_t>(genes) + 1);
+  for (const FoldOutcome& fold : result.folds) {
+    for (int g : fold.leaders) ++counts[static_cast<std::size_t>(g)].leader;
+    for (int g : fold.members) ++counts[static_cast<std::size_t>(g)].member;
+    for (int g : fold.top) ++counts[static_cast<std::size_t>(g)].top;
+  }
+  auto out = set.create(genes_file_name);
+  out.text(names ? "gene\tleader\tmember\ttop\tname\n" : "gene\tleader\tmember\ttop\n");
+  for (int g = 1; g <= genes; ++g) {
+    const Counts& c = counts[static_cast<std::size_t>(g)];
+    if (c.leader == 0 && c.member == 0 && c.top == 0) continue;
+    out.integer(g);
+    for (int value : {c.leader, c.member, c.top}) {
+      out.text("\t");
+      out.integer(value);
+    }
+    if (names) {
+      out.text("\t");
+      if (static_cast<std::size_t>(g) <= names->size())
+        out.text((*names)[static_cast<std::size_t>(g) - 1]);
+    }
+    out.text("\n");
+  }
+  out.close();
+}
+
+}  // namespace
+
+void write_cv_files(common::ResultSet& set, const CvResult& result,
+                    const common::ClassSymbols<int>& classes, const std::vector<int>& labels,
+                    int genes, const std::vector<std::string>* names) {
+  write_accuracy(set, result.scores, static_cast<int>(labels.size()));
+  write_predictions(set, result, classes, labels);
+  write_genes(set, result, genes, names);
+}
+
+}  // namespace crossval

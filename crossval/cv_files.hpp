@@ -1,0 +1,35 @@
+// The result files of a cross-validation: the accuracies, each sample's predictions, and how
+// often each gene was chosen.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/class_symbols.hpp"
+#include "common/result_set.hpp"
+#include "crossval/cross_validation.hpp"
+
+namespace crossval {
+
+inline constexpr const char* accuracy_file_name = "cv_accuracy.tsv";
+inline constexpr const char* predictions_file_name = "cv_predictions.tsv";
+inline constexpr const char* genes_file_name = "cv_genes.tsv";
+
+// The share of correct predictions in percent as looeval computes it, in single precision:
+// (float)correct * 100 / (float)samples.
+float accuracy_percent(int correct, int samples);
+
+// Stages the three files in `set`:
+// "cv_accuracy.tsv": features, selection, correct, samples and accuracy ("%.2f") of the five
+//   ways of scoring, in the order full/none, relevant and mean inside_folds, relevant and mean
+//   all_samples;
+// "cv_predictions.tsv": per sample in table order its 1-based number and fold, its label and the
+//   labels predicted inside the folds on every value, the relevant genes and the mean genes;
+// "cv_genes.tsv": per gene chosen in any fold (as leader, member or among the fold's first k of
+//   the relevance order), by gene number, in how many folds it led a cluster, joined one and
+//   stood among the first k; with `names` (gene g at g - 1) a column of gene names.
+void write_cv_files(common::ResultSet& set, const CvResult& result,
+                    const common::ClassSymbols<int>& classes, const std::vector<int>& labels,
+                    int genes, const std::vector<std::string>* names);
+
+}  // namespace crossval

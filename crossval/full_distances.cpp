@@ -1,0 +1,56 @@
+#include "crossval/full_distances.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace crossval {
+namespace {
+
+// Adds the squared differences of `genes_in_chunk` features (chunk[g * samples + p]) to the
+// sums of the held-out samples, feature by feature; the loop over samples vectorises without
+// changing the order of any sum (contraction into FMA is off for the whole build).
+__attribute__((target_clones("avx2", "default"))) void add_chunk(const float* chunk,
+                                                                 int genes_in_chunk, int samples,
+                                                                 const int* held, int count,
+                                                                 float* sums) {
+  const auto n = static_cast<std::size_t>(samples);
+  for (int b = 0; b < count; ++b) {
+    float* row = sums + static_cast<std::size_t>(b) * n;
+    for (int g = 0; g < genes_in_chunk; ++g) {
+      const float* column = chunk + static_cast<std::size_t>(g) * n;
+      const float y = column[held[b]];
+      for (std::size_t p = 0; p < n; ++p) {
+        const float d = column[p] - y;
+        const float product = d * d;
+        row[p] = row[p] + product;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void full_distance_block(const InputFloats& floats, int samples, int genes,
+                         std::span<const int> held, float* out, std::vector<float>& chunk) {
+  const auto n = static_cast<std::size_t>(samples);
+  const int count = static_cast<int>(held.size());
+  std::fill(out, out + static_cast<std::size_t>(count) * n, 0.0f);
+  // Features converted a chunk at a time, so the chunk stays in cache while every held-out
+  // sample's row takes it in.
+  const int per_chunk =
+      std::clamp(static_cast<int>((std::size_t{1} << 16) / std::max<std::size_t>(n, 1)), 1, 256);
+  chunk.resize(static_cast<std::size_t>(per_chunk) * n);
+  for (int g0 = 0; g0 < genes; g0 += per_chunk) {
+    const int in_chunk = std::min(per_chunk, genes - g0);
+    for (int g = 0; g < in_chunk; ++g)
+      for (int p = 0; p < samples; ++p)
+        chunk[static_cast<std::size_t>(g) * n + static_cast<std::size_t>(p)] =
+            floats.value(g0 + g, p);
+    add_chunk(chunk.data(), in_chunk, samples, held.data(), count, out);
+  }
+  for (float* x = out; x != out + static_cast<std::size_t>(count) * n; ++x)
+    *x = static_cast<float>(std::sqrt(static_cast<double>(*x)));
+}
+
+}  // namespace crossval

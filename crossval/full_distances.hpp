@@ -1,0 +1,18 @@
+// Distances over every input feature, in single precision exactly as looeval computes them:
+// a float sum over the features in order of (x - y) * (x - y), every step rounded to float, then
+// (float)sqrt((double)sum).
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "crossval/input_floats.hpp"
+
+namespace crossval {
+
+// For each held-out sample held[b] and every sample p of the table, writes
+// out[b * samples + p] = their distance. `chunk` is scratch, reused across calls.
+void full_distance_block(const InputFloats& floats, int samples, int genes,
+                         std::span<const int> held, float* out, std::vector<float>& chunk);
+
+}  // namespace crossval

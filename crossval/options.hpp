@@ -1,0 +1,29 @@
+// Command line of geneclust-cv.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace crossval {
+
+struct CvOptions {
+  std::string table;                 // -f, --file
+  double threshold = 0.9;            // -t, --threshold
+  std::optional<int> folds;          // -k, --folds; default 10, or N below 10 samples
+  std::uint64_t seed = 1;            // -s, --seed
+  std::optional<int> threads;        // -j, --threads; default: the run's default thread count
+  std::string output = ".";          // -o, --output
+  std::optional<std::string> names;  // -n, --names
+  bool help = false;                 // --help: print the usage and stop
+  bool version = false;              // --version
+};
+
+// The usage text printed by --help.
+extern const char* const usage_text;
+
+// Parses the command line. Every number must be wholly a number of its kind. Fails with
+// Fault::usage_error saying what is wrong.
+CvOptions parse_cv_options(int argc, char** argv);
+
+}  // namespace crossval

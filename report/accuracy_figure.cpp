@@ -1,0 +1,138 @@
+#include "report/accuracy_figure.hpp"
+
+#include "report/figure_frame.hpp"
+#include "svg/number_text.hpp"
+#include "svg/scale.hpp"
+
+namespace report {
+namespace {
+
+constexpr PlotArea area{90, 100, 1170, 350};
+constexpr double bar_width = 120;
+
+std::string bar_class(const AccuracyRow& row) {
+  if (row.selection == "inside_folds") return "honest";
+  if (row.selection == "all_samples") return "optimistic";
+  return "full";
+}
+
+std::string selection_words(const AccuracyRow& row) {
+  if (row.selection == "inside_folds") return "selected inside the folds";
+  if (row.selection == "all_samples") return "selected on all samples";
+  return "no selection";
+}
+
+std::string feature_words(const std::string& features, int genes) {
+  if (features == "relevant") return "most relevant genes";
+  if (features == "mean") return "cluster mean genes";
+  return "full table (" + svg::grouped_integer(genes) + " genes)";
+}
+
+}  // namespace
+
+void write_accuracy_figure(svg::Writer& out, const CvResults& results, int genes) {
+  // Bar centres: the full table alone, then each reduced table's pair side by side.
+  const double group_width = (area.right - area.left) / 3;
+  auto centre = [&](std::size_t row) {
+    const double group_centre = area.left + group_width * (row == 0       ? 0.5
+                                                           : row % 2 == 1 ? 1.5
+                                                                          : 2.5);
+    if (row == 0) return group_centre;
+    return group_centre + (row <= 2 ? -1 : 1) * (bar_width / 2 + 8);
+  };
+  const svg::LinearScale y_scale(0, 100, area.bottom, area.top);
+
+  FigureText text;
+  text.id = "figure-accuracy";
+  text.title =
+      "Cross-validated accuracy: selection inside the folds against selection on all samples";
+  text.description = "Bar chart of the accuracy over " + std::to_string(results.folds) +
+                     " folds, in percent of the samples classified correctly:";
+  for (const AccuracyRow& row : results.accuracy)
+    text.description += " " + feature_words(row.features, genes) + ", " + selection_words(row) +
+                        ": " + svg::fixed_text(row.accuracy, 2) + " % (" +
+                        std::to_string(row.correct) + " of " + std::to_string(row.samples) + ");";
+  text.description.back() = '.';
+  text.caption =
+      "Inside the folds, each fold chooses its genes from its own training samples only, so the "
+      "held-out samples play no part in the choice and the accuracy estimates how the selection "
+      "does on new samples; on all samples, the genes are chosen once from every sample, the "
+      "held-out ones included, so the test has already seen its samples and the accuracy is "
+      "optimistic.";
+  open_figure(out, text, 440, svg::Attributes().set("data-folds", results.folds));
+
+  double x = area.left + 10;
+  out.open("g", svg::Attributes().set("class", "legend"));
+  x = legend_square(out, x, 54, "full", "full table, no selection");
+  x = legend_square(out, x, 54, "honest", "genes selected inside the folds (honest)");
+  legend_square(out, x, 54, "optimistic", "genes selected on all samples (optimistic)");
+  out.close();
+
+  draw_y_axis(out, area, y_scale.ticks(5), "accuracy (% of samples correct)", true);
+  out.open("g", svg::Attributes().set("class", "bars"));
+  for (std::size_t i = 0; i < results.accuracy.size(); ++i) {
+    const AccuracyRow& row = results.accuracy[i];
+    const double top = y_scale(row.accuracy);
+    const double left = centre(i) - bar_width / 2;
+    out.open("rect", svg::Attributes()
+                         .set("class", bar_class(row))
+                         .set("x", left)
+                         .set("y", top)
+                         .set("width", bar_width)
+                         .set("height", area.bottom - top));
+    out.element("title", feature_words(row.features, genes) + ", " + selection_words(row) + ": " +
+                             std::to_string(row.correct) + " of " + std::to_string(row.samples) +
+                             " correct");
+    out.close();
+    out.element("text",
+                svg::Attributes()
+                    .set("class", "value")
+                    .set("x", centre(i))
+                    .set("y", top - 6)
+                    .set("text-anchor", "middle"),
+                svg::fixed_text(row.accuracy, 2) + " %");
+    out.element("text",
+                svg::Attributes()
+                    .set("class", "note")
+                    .set("x", centre(i))
+                    .set("y", top - 22)
+                    .set("text-anchor", "middle"),
+                std::to_string(row.correct) + "/" + std::to_string(row.samples));
+    out.element("text",
+                svg::Attributes()
+                    .set("x", centre(i))
+                    .set("y", area.bottom + 18)
+                    .set("text-anchor", "middle"),
+                i == 0                            ? "no selection"
+                : row.selection == "inside_folds" ? "inside folds"
+                                                  : "all samples");
+  }
+  out.close();
+  out.open("g", svg::Attributes().set("class", "axis x-axis"));
+  out.leaf("line", svg::Attributes()
+                       .set("x1", area.left)
+                       .set("y1", area.bottom)
+                       .set("x2", area.right)
+                       .set("y2", area.bottom));
+  for (int group = 0; group < 3; ++group)
+    out.element(
+        "text",
+        svg::Attributes()
+            .set("class", "axis-title")
+            .set("x", area.left + group_width * (group + 0.5))
+            .set("y", area.bottom + 42)
+            .set("text-anchor", "middle"),
+        feature_words(results.accuracy[group == 0 ? 0 : static_cast<std::size_t>(group)].features,
+                      genes));
+  out.close();
+  out.element("text",
+              svg::Attributes()
+                  .set("class", "axis-title")
+                  .set("x", (area.left + area.right) / 2)
+                  .set("y", area.bottom + 70)
+                  .set("text-anchor", "middle"),
+              "features the classifier uses, and where their genes were selected");
+  close_figure(out, text);
+}
+
+}  // namespace report

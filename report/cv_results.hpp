@@ -1,0 +1,60 @@
+// What geneclust-cv leaves in a result folder: the five cross-validated accuracies, the
+// fold of every sample and, per gene, how often the folds chose it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace report {
+
+struct AccuracyRow {
+  std::string features;   // full, relevant or mean
+  std::string selection;  // none, inside_folds or all_samples
+  int correct = 0;
+  int samples = 0;
+  double accuracy = 0;  // percent
+};
+
+struct FoldChoice {
+  int gene = 0;      // 1-based
+  int leader = 0;    // folds in which the gene led a cluster
+  int member = 0;    // folds in which it joined one
+  int top = 0;       // folds in which it stood among the fold's first k of the ranking
+  std::string name;  // from the optional name column, else empty
+};
+
+struct CvResults {
+  std::vector<AccuracyRow>
+      accuracy;                   // full/none, relevant and mean inside folds, then on all samples
+  int folds = 0;                  // the largest fold number of the predictions
+  std::vector<FoldChoice> genes;  // ascending gene number
+};
+
+// The five rows in the order cv_accuracy.tsv holds them.
+struct AccuracyKind {
+  const char* features;
+  const char* selection;
+};
+inline constexpr AccuracyKind accuracy_kinds[5] = {{"full", "none"},
+                                                   {"relevant", "inside_folds"},
+                                                   {"mean", "inside_folds"},
+                                                   {"relevant", "all_samples"},
+                                                   {"mean", "all_samples"}};
+
+// Reads cv_accuracy.tsv, cv_predictions.tsv and cv_genes.tsv of `dir`, or nullopt when
+// none of them is there. Once one is there all three must be. Fails with
+// Fault::input_file naming the file and line that is missing, malformed or at odds with
+// the folder's `samples` samples and `genes` genes.
+std::optional<CvResults> read_cv_results(const std::string& dir, int samples, int genes);
+
+// A gene chosen in some folds, with the share of folds that chose it.
+struct StableGene {
+  FoldChoice choice;
+  double share = 0;  // (leader + member) / folds
+};
+
+// The genes by decreasing share, equal shares by increasing gene number.
+std::vector<StableGene> stability_ranking(const CvResults& results);
+
+}  // namespace report

@@ -1,0 +1,35 @@
+// How genes and classes are called on the page: by name when a names file gives one,
+// else by number.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace report {
+
+class GeneLabels {
+ public:
+  // gene_names[g-1] names gene g (empty or missing: unnamed); class_names maps labels.
+  GeneLabels(std::vector<std::string> gene_names, std::map<int, std::string> class_names)
+      : gene_names_(std::move(gene_names)), class_names_(std::move(class_names)) {}
+
+  // The name, cut to 28 characters with an ellipsis, or "gene G".
+  std::string short_label(int gene) const;
+  // "NAME (gene G)" or "gene G".
+  std::string full_label(int gene) const;
+  // "NAME" or "class L".
+  std::string class_label(int label) const;
+  bool any_gene_named() const;
+
+ private:
+  const std::string* name_of(int gene) const;
+
+  std::vector<std::string> gene_names_;
+  std::map<int, std::string> class_names_;
+};
+
+// `text` cut to at most `characters` UTF-8 characters, an ellipsis standing for the rest.
+std::string shortened(const std::string& text, std::size_t characters);
+
+}  // namespace report

@@ -1,0 +1,74 @@
+#include "report/report_input.hpp"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <set>
+
+#include "common/failure.hpp"
+
+namespace report {
+namespace {
+
+void check_folder(const std::string& dir) {
+  struct stat info;
+  if (::stat(dir.c_str(), &info) != 0)
+    common::fail(common::Fault::input_file, dir + ": " + std::strerror(errno));
+  if (!S_ISDIR(info.st_mode))
+    common::fail(common::Fault::input_file,
+                 dir + ": not a folder (give the folder geneclust wrote)");
+}
+
+// A run record must describe this folder: its counts, where it has them, are the files'.
+void check_record(const RunRecord& run, const ResultFolder& folder, const std::string& path) {
+  auto check = [&](const std::optional<long long>& recorded, long long found, const char* key,
+                   const std::string& source) {
+    if (recorded && *recorded != found)
+      common::fail(common::Fault::input_file, path + ": \"" + key + "\" is " +
+                                                  std::to_string(*recorded) + ", but " + source +
+                                                  " holds " + std::to_string(found));
+  };
+  const std::string ranking = folder_file(folder.dir, "RelevanceValues_1.txt");
+  const std::string table = folder_file(folder.dir, "actualgenes.txt");
+  check(run.samples, folder.sample_count(), "input.samples", table);
+  check(run.genes, folder.gene_count(), "input.genes", ranking);
+  check(run.classes, folder.relevant.classes, "input.classes", table);
+  check(run.clusters, folder.cluster_count(), "clusters", table);
+}
+
+GeneLabels make_labels(const std::optional<NameTable>& names, const std::optional<CvResults>& cv,
+                       int genes) {
+  std::vector<std::string> gene_names(static_cast<std::size_t>(genes));
+  std::map<int, std::string> class_names;
+  if (names) {
+    gene_names = names->genes;
+    class_names = names->classes;
+  } else if (cv) {
+    for (const FoldChoice& choice : cv->genes)
+      gene_names[static_cast<std::size_t>(choice.gene - 1)] = choice.name;
+  }
+  return GeneLabels(std::move(gene_names), std::move(class_names));
+}
+
+}  // namespace
+
+ReportInput read_report_input(const std::string& dir,
+                              const std::optional<std::string>& names_path) {
+  check_folder(dir);
+  ReportInput input;
+  input.folder = read_result_folder(dir);
+  const std::string run_path = folder_file(dir, "run.json");
+  input.run = read_run_record(run_path);
+  if (input.run) check_record(*input.run, input.folder, run_path);
+  input.cv = read_cv_results(dir, input.folder.sample_count(), input.folder.gene_count());
+  if (names_path) {
+    input.names = read_name_table(*names_path);
+    check_gene_count(*input.names, input.folder.gene_count(),
+                     folder_file(dir, "RelevanceValues_1.txt"));
+  }
+  input.labels = make_labels(input.names, input.cv, input.folder.gene_count());
+  return input;
+}
+
+}  // namespace report

@@ -1,0 +1,344 @@
+// geneclust-cv end to end: its whole-table files are geneclust's, its leave-one-out row on every
+// value is looeval's, a fold's selection is geneclust's on the fold's training samples, every
+// thread count gives the same bytes, pure noise scores near chance inside the folds only, and
+// every bad command line or table is refused before anything is written.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/result_set.hpp"
+#include "common/sample_table.hpp"
+#include "geneclust/engine.hpp"
+#include "geneclust/gene_columns.hpp"
+#include "geneclust/result_files.hpp"
+#include "tests/support/process.hpp"
+
+namespace {
+
+using test_support::read_file;
+using test_support::RunResult;
+using test_support::ScratchDir;
+using test_support::write_file;
+
+using Files = std::map<std::string, std::string>;
+
+RunResult run_in(const ScratchDir& dir, const std::vector<std::string>& args,
+                 const char* program = GENECLUST_CV_PATH) {
+  std::vector<std::string> argv = {program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return test_support::run_program(argv, test_support::in_dir(dir.path()));
+}
+
+Files files_in(const std::string& dir, const std::string& except) {
+  Files files = test_support::read_files(dir);
+  files.erase(except);
+  return files;
+}
+
+// A table of `samples` x `genes` values from a few levels (ties) with some signal, labels of
+// `classes` values in shuffled order.
+std::string random_table(unsigned seed, int samples, int genes, int classes) {
+  std::mt19937 rng(seed);
+  std::ostringstream t;
+  t << samples << " " << genes << " " << classes << "\n";
+  std::vector<int> labels;
+  for (int i = 0; i < samples; ++i) labels.push_back(10 * (i % classes) - 7);
+  std::shuffle(labels.begin(), labels.end(), rng);
+  for (int i = 0; i < samples; ++i) {
+    for (int j = 0; j < genes; ++j) {
+      const int level = static_cast<int>(rng() % 7);
+      const double value = j % 3 == 0 ? level + 0.5 * labels[static_cast<std::size_t>(i)] : level;
+      t << value << " ";
+    }
+    t << labels[static_cast<std::size_t>(i)] << "\n";
+  }
+  return t.str();
+}
+
+std::string noise_table(unsigned seed, int samples, int genes) {
+  std::mt19937 rng(seed);
+  std::normal_distribution<double> noise(0.0, 1.0);
+  std::ostringstream t;
+  t << samples << " " << genes << " 2\n";
+  char number[32];
+  for (int i = 0; i < samples; ++i) {
+    for (int j = 0; j < genes; ++j) {
+      std::snprintf(number, sizeof number, "%.4f ", noise(rng));
+      t << number;
+    }
+    t << 1 + i % 2 << "\n";
+  }
+  return t.str();
+}
+
+// The accuracy column of cv_accuracy.tsv, by "features selection".
+std::map<std::string, std::string> accuracies(const std::string& tsv) {
+  std::map<std::string, std::string> rows;
+  std::istringstream in(tsv);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "features\tselection\tcorrect\tsamples\taccuracy");
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields;
+    std::istringstream split(line);
+    for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+    EXPECT_EQ(fields.size(), 5u) << line;
+    if (fields.size() == 5) rows[fields[0] + " " + fields[1]] = fields[4];
+  }
+  return rows;
+}
+
+// looeval's accuracy figure for `table`, without its padding.
+std::string looeval_accuracy(const ScratchDir& dir, const std::string& table) {
+  const RunResult run = run_in(dir, {table}, LOOEVAL_PATH);
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::string figure = run.out.substr(run.out.find('\t') + 1);
+  figure.erase(0, figure.find_first_not_of(' '));
+  figure.erase(figure.find_last_not_of('\n') + 1);
+  return figure;
+}
+
+TEST(CrossvalRun, WholeTableResultsAreGeneclustsAndLeaveOneOutOnEveryValueIsLooevals) {
+  const struct {
+    std::string table;
+    std::string threshold;
+  } cases[] = {
+      {random_table(1, 37, 40, 3), "0.9"},
+      {random_table(2, 25, 60, 2), "0.8"},
+      {read_file(std::string(PROJECT_SOURCE_DIR) + "/examples/all_leukaemia_b_vs_t_top2000.txt"),
+       "0.9"}};
+  for (const auto& c : cases) {
+    ScratchDir cv, gc;
+    write_file(cv.file("t.txt"), c.table);
+    write_file(gc.file("t.txt"), c.table);
+    const int samples = std::stoi(c.table);
+    const RunResult run =
+        run_in(cv, {"-f", "t.txt", "-t", c.threshold, "-k", std::to_string(samples), "-j", "3"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run_in(gc, {"-f", "t.txt", "-t", c.threshold}, GENECLUST_PATH).status, 0);
+
+    Files ours = files_in(cv.path(), "t.txt");
+    const auto rows = accuracies(ours["cv_accuracy.tsv"]);
+    for (const char* name : {"cv_accuracy.tsv", "cv_predictions.tsv", "cv_genes.tsv"})
+      ASSERT_EQ(ours.erase(name), 1u) << name;
+    EXPECT_EQ(ours, files_in(gc.path(), "t.txt"));
+    EXPECT_EQ(rows.at("full none"), looeval_accuracy(gc, "t.txt"));
+    EXPECT_EQ(rows.at("relevant all_samples"), looeval_accuracy(gc, "actualgenes.txt"));
+    EXPECT_EQ(rows.at("mean all_samples"), looeval_accuracy(gc, "meangenes.txt"));
+  }
+}
+
+TEST(CrossvalRun, AFoldsSelectionIsGeneclustOnItsTrainingSamples) {
+  const std::string text = random_table(5, 30, 50, 3);
+  ScratchDir dir;
+  write_file(dir.file("t.txt"), text);
+  const auto table = common::read_sample_table<double>(dir.file("t.txt"), true);
+  std::vector<int> rows;
+  for (int s = 0; s < table.samples; ++s)
+    if (s % 4 != 1) rows.push_back(s);
+
+  // The training samples written as a table of their own, every value exactly.
+  std::ostringstream training;
+  std::vector<int> labels;
+  training << rows.size() << " " << table.genes << " 3\n";
+  char number[40];
+  for (int s : rows) {
+    for (int g = 0; g < table.genes; ++g) {
+      std::snprintf(number, sizeof number, "%.17g ", table.by_gene[g][s]);
+      training << number;
+    }
+    training << table.labels[static_cast<std::size_t>(s)] << "\n";
+    labels.push_back(table.labels[static_cast<std::size_t>(s)]);
+  }
+  ScratchDir gc;
+  write_file(gc.file("t.txt"), training.str());
+  ASSERT_EQ(run_in(gc, {"-f", "t.txt"}, GENECLUST_PATH).status, 0);
+
+  std::vector<geneclust::GeneMoments> moments;
+  for (int g = 0; g < table.genes; ++g)
+    moments.push_back(geneclust::gene_moments(table.by_gene[g], rows));
+  const geneclust::GeneColumns columns(table.by_gene, rows, moments);
+  const geneclust::Selection selection = geneclust::select_genes(columns, labels, 3, 0.9);
+  ScratchDir ours;
+  {
+    common::ResultSet set(ours.path(), geneclust::result_file_names(), {});
+    geneclust::write_result_files(set, selection, columns, labels, 3);
+    geneclust::commit_result_files(set);
+  }
+  EXPECT_GT(selection.cluster_count(), 1);
+  EXPECT_EQ(files_in(ours.path(), ""), files_in(gc.path(), "t.txt"));
+}
+
+TEST(CrossvalRun, EveryThreadCountGivesTheSameBytes) {
+  const std::string text = random_table(9, 41, 70, 2);
+  Files first;
+  std::string first_out;
+  for (const char* threads : {"1", "4", "13"}) {
+    for (const char* folds : {"5", "41"}) {
+      SCOPED_TRACE(std::string(threads) + " threads, " + folds + " folds");
+      ScratchDir dir;
+      write_file(dir.file("t.txt"), text);
+      const RunResult run = run_in(dir, {"-f", "t.txt", "-k", folds, "-j", threads, "-s", "3"});
+      ASSERT_EQ(run.status, 0) << run.err;
+      const Files files = files_in(dir.path(), "t.txt");
+      if (std::string(threads) == "1") {
+        if (std::string(folds) == "5") {
+          first = files;
+          first_out = run.out;
+        }
+      } else if (std::string(folds) == "5") {
+        EXPECT_EQ(files, first);
+        EXPECT_EQ(run.out, first_out);
+      }
+    }
+  }
+}
+
+TEST(CrossvalRun, PureNoiseScoresNearChanceInsideTheFoldsOnly) {
+  for (unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    ScratchDir dir;
+    write_file(dir.file("t.txt"), noise_table(seed, 60, 600));
+    const RunResult run = run_in(dir, {"-f", "t.txt", "-s", std::to_string(seed)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto rows = accuracies(read_file(dir.file("cv_accuracy.tsv")));
+    for (const char* inside : {"full none", "relevant inside_folds", "mean inside_folds"}) {
+      EXPECT_GE(std::stod(rows.at(inside)), 20.0) << inside;
+      EXPECT_LE(std::stod(rows.at(inside)), 80.0) << inside;
+    }
+    EXPECT_GE(std::stod(rows.at("mean all_samples")), 85.0);
+    EXPECT_GE(std::stod(rows.at("relevant all_samples")),
+              std::stod(rows.at("relevant inside_folds")));
+  }
+}
+
+TEST(CrossvalRun, PredictionsAndGeneCountsAgreeWithTheAccuracies) {
+  ScratchDir dir;
+  write_file(dir.file("t.txt"), random_table(4, 20, 30, 2));
+  write_file(dir.file("t.names"), [] {
+    std::string names = "# class 1\tA\n# class 2\tB\n";
+    for (int g = 1; g <= 30; ++g)
+      names += std::to_string(g) + "\tgene" + std::to_string(g) + "\t\n";
+    return names;
+  }());
+  const RunResult run = run_in(dir, {"-f", "t.txt", "-k", "4", "-n", "t.names"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  // Every sample once, in order, with its fold and label; the correct counts add up.
+  std::istringstream predictions(read_file(dir.file("cv_predictions.tsv")));
+  std::string line;
+  std::getline(predictions, line);
+  EXPECT_EQ(line, "sample\tfold\tlabel\tfull\trelevant\tmean");
+  int sample = 0;
+  int correct[3] = {0, 0, 0};
+  std::vector<int> fold_sizes(4);
+  while (std::getline(predictions, line)) {
+    int s, fold, label, full, relevant, mean;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%d\t%d\t%d\t%d\t%d\t%d", &s, &fold, &label, &full,
+                          &relevant, &mean),
+              6)
+        << line;
+    EXPECT_EQ(s, ++sample);
+    ASSERT_GE(fold, 1);
+    ASSERT_LE(fold, 4);
+    ++fold_sizes[static_cast<std::size_t>(fold - 1)];
+    correct[0] += full == label;
+    correct[1] += relevant == label;
+    correct[2] += mean == label;
+  }
+  EXPECT_EQ(sample, 20);
+  EXPECT_EQ(fold_sizes, (std::vector<int>{5, 5, 5, 5}));
+  const std::string accuracy = read_file(dir.file("cv_accuracy.tsv"));
+  EXPECT_NE(accuracy.find("full\tnone\t" + std::to_string(correct[0]) + "\t20\t"),
+            std::string::npos);
+  EXPECT_NE(accuracy.find("relevant\tinside_folds\t" + std::to_string(correct[1]) + "\t20\t"),
+            std::string::npos);
+  EXPECT_NE(accuracy.find("mean\tinside_folds\t" + std::to_string(correct[2]) + "\t20\t"),
+            std::string::npos);
+  // Gene counts never exceed the fold count, and every listed gene is named.
+  std::istringstream genes(read_file(dir.file("cv_genes.tsv")));
+  std::getline(genes, line);
+  EXPECT_EQ(line, "gene\tleader\tmember\ttop\tname");
+  int listed = 0;
+  while (std::getline(genes, line)) {
+    int gene, leader, member, top;
+    char name[32];
+    ASSERT_EQ(
+        std::sscanf(line.c_str(), "%d\t%d\t%d\t%d\t%31s", &gene, &leader, &member, &top, name), 5)
+        << line;
+    EXPECT_LE(leader + member, 4) << line;
+    EXPECT_LE(top, 4) << line;
+    EXPECT_EQ(std::string(name), "gene" + std::to_string(gene));
+    ++listed;
+  }
+  EXPECT_GT(listed, 0);
+}
+
+TEST(CrossvalRun, BadCommandLinesAndTablesAreRefusedBeforeAnythingIsWritten) {
+  const std::string good = random_table(3, 12, 6, 2);
+  const struct Case {
+    std::vector<std::string> args;
+    std::string table;
+    int status;
+    std::string says;
+  } cases[] = {
+      {{"-f", "t.txt", "-k", "1"}, good, 2, "-k 1: expected a whole number of at least 2"},
+      {{"-f", "t.txt", "-k", "13"}, good, 2, "-k 13: more folds than the table's 12 samples"},
+      {{"-f", "t.txt", "-k", "5x"}, good, 2, "-k 5x"},
+      {{"-f", "t.txt", "-t", "0.9x"}, good, 2, "-t 0.9x: expected a finite real number"},
+      {{"-f", "t.txt", "-t", "nan"}, good, 2, "-t nan"},
+      {{"-f", "t.txt", "-s", "-1"}, good, 2, "-s -1"},
+      {{"-f", "t.txt", "-j", "0"}, good, 2, "-j 0"},
+      {{"-f", "t.txt", "--bogus"}, good, 2, "unknown option --bogus"},
+      {{"-f", "t.txt", "extra"}, good, 2, "unexpected argument extra"},
+      {{"-t", "0.9"}, good, 2, "the table is missing"},
+      {{"-f", "t.txt", "-o"}, good, 2, "needs a value"},
+      {{"-f", "t.txt"},
+       "3 1 2\n1 1\nnan 2\n2 1\n",
+       1,
+       "sample 2, gene 1: the value is not a finite"},
+      {{"-f", "t.txt"}, "3 1 2\n1 1\ninf 2\n2 1\n", 1, "not a finite number"},
+      {{"-f", "t.txt"}, "3 1 3\n1 1\n2 2\n2 1\n", 1, "declares 3 classes but its labels take 2"},
+      {{"-f", "t.txt"}, "3 1 2\n1.000 1\n2.000 2\n", 1, "sample 3"},
+      {{"-f", "t.txt"}, "0 1 2\n", 1, "no samples"},
+      {{"-f", "missing.txt"}, good, 1, "missing.txt"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const auto& a : c.args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    ScratchDir dir;
+    write_file(dir.file("t.txt"), c.table);
+    const RunResult run = run_in(dir, c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(test_support::list_dir(dir.path()), std::vector<std::string>{"t.txt"});
+  }
+}
+
+TEST(CrossvalRun, AResultThatWouldReplaceTheInputIsRefused) {
+  ScratchDir dir;
+  write_file(dir.file("cv_genes.tsv"), random_table(3, 12, 6, 2));
+  const RunResult run = run_in(dir, {"-f", "cv_genes.tsv"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("cv_genes.tsv: is the input"), std::string::npos) << run.err;
+  EXPECT_EQ(test_support::list_dir(dir.path()), std::vector<std::string>{"cv_genes.tsv"});
+}
+
+TEST(CrossvalRun, HelpAndVersion) {
+  ScratchDir dir;
+  const RunResult help = run_in(dir, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: geneclust-cv -f TABLE", 0), 0u);
+  const RunResult version = run_in(dir, {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("geneclust-cv ", 0), 0u);
+  EXPECT_TRUE(test_support::list_dir(dir.path()).empty());
+}
+
+}  // namespace
