@@ -105,6 +105,11 @@ int leave_one_out_correct(const common::SampleTable<float>& table, const ClassSy
   return total;
 }
 
+int leave_one_out_correct(const common::SampleTable<float>& table, const ClassSymbols& classes) {
+  common::ThreadPool pool(1);
+  return leave_one_out_correct(table, classes, choose_scheme(table.samples, table.genes, 1), pool);
+}
+
 float accuracy_percent(int correct, int samples) {
   return static_cast<float>(correct) * 100.0f / static_cast<float>(samples);
 }

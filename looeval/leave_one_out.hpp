@@ -25,6 +25,9 @@ DistanceScheme choose_scheme(int samples, int features, int threads);
 int leave_one_out_correct(const common::SampleTable<float>& table, const ClassSymbols& classes,
                           DistanceScheme scheme, common::ThreadPool& pool);
 
+// The same on the calling thread alone, with the scheme for one thread.
+int leave_one_out_correct(const common::SampleTable<float>& table, const ClassSymbols& classes);
+
 // The share of correct predictions in percent, in single precision:
 // (float)correct * 100 / (float)samples.
 float accuracy_percent(int correct, int samples);

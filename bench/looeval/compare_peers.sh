@@ -4,7 +4,7 @@
 # (knn_peers.py). Every figure comes from one run of this script: the commands take turns,
 # REPEATS times (default 3), and the medians are compared, on 1 thread and on all the CPUs this
 # process may use (OMP_NUM_THREADS for all three). Also prints looeval's compute alone (the
-# kernels benchmark, when built) and each program's peak memory.
+# kernels benchmark) and each program's peak memory. Builds the bench preset.
 #
 # Installs python3-faiss, python3-sklearn and libopenblas0-pthread (so that numpy and FAISS use
 # OpenBLAS, not the reference BLAS) with apt-get when run as root; otherwise prints the line to
@@ -35,14 +35,17 @@ peers=()
 $python -c 'import faiss' 2>/dev/null && peers+=(faiss)
 $python -c 'import sklearn' 2>/dev/null && peers+=(sklearn)
 
-looeval="$root/build/release/looeval/looeval"
-kernels="$root/build/release/bench/looeval/looeval_kernels_bench"
-if [ ! -x "$looeval" ]; then
-  cmake --preset release >/dev/null && cmake --build --preset release --target looeval >/dev/null
-fi
+looeval="$root/build/bench/looeval/looeval"
+kernels="$root/build/bench/bench/looeval/looeval_kernels_bench"
+(cd "$root" && cmake --preset bench >/dev/null &&
+  cmake --build --preset bench --target looeval looeval_kernels_bench >/dev/null)
+make_tables="$root/../shared/data/make_tables.py"
 for name in $tables; do
   file="$data/$(echo "$name" | tr : _).txt"
-  [ -s "$file" ] || $python "$root/../shared/data/make_tables.py" "$data" "$name" >/dev/null
+  if [ ! -s "$file" ]; then
+    [ -f "$make_tables" ] || { echo "needs $make_tables to make $name" >&2; exit 1; }
+    $python "$make_tables" "$data" "$name" >/dev/null
+  fi
 done
 
 all=$(nproc)

@@ -130,6 +130,7 @@ TEST(LeaveOneOut, MatchesThePlainLoopOnRandomTablesOnOneAndFourThreads) {
             << scheme.block << ", band " << scheme.band << ", threads " << pool->size();
     ASSERT_EQ(looeval::leave_one_out_correct(table, classes, looeval::choose_scheme(n, m, 4), four),
               expected);
+    ASSERT_EQ(looeval::leave_one_out_correct(table, classes), expected);
   }
 }
 
