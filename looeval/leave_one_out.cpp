@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "looeval/block_rounds.hpp"
@@ -62,11 +63,14 @@ int leave_one_out_correct(const common::SampleTable<float>& table, const ClassSy
   const int blocks = divide_up(samples, block);
   const int bands = divide_up(blocks, band);
   const auto block_size = [&](int b) { return std::min(block, samples - b * block); };
-  StreamedPlaces places(samples, k);
+  // Without features every distance is 0 and the exchange sort moves nothing: the first k
+  // training places vote, and no pair need be looked at.
+  const bool no_features = table.genes == 0;
+  StreamedPlaces places(samples, no_features ? 0 : k);
   PairFeed feed(places, samples);
   std::vector<DistanceTile> tiles(static_cast<std::size_t>(pool.size()));
 
-  if (k > 0) {
+  if (k > 0 && !no_features) {
     const TileTable tile_table(table.by_gene.data(), samples, table.genes);
     for (const std::vector<BlockPair>& round : block_rounds(bands)) {
       pool.run(static_cast<int>(round.size()), [&](int task, int worker) {
@@ -93,8 +97,16 @@ int leave_one_out_correct(const common::SampleTable<float>& table, const ClassSy
   pool.run(blocks, [&](int task, int worker) {
     const auto w = static_cast<std::size_t>(worker);
     for (int s = task * block; s < task * block + block_size(task); ++s) {
-      const int winner =
-          most_voted_class(places.places(s, scratch[w]), sample_class, classes.count(), counts[w]);
+      std::span<const int> voters;
+      if (no_features) {
+        std::vector<int>& first = scratch[w].places;
+        first.resize(static_cast<std::size_t>(k));
+        for (int i = 0; i < k; ++i) first[static_cast<std::size_t>(i)] = i < s ? i : i + 1;
+        voters = first;
+      } else {
+        voters = places.places(s, scratch[w]);
+      }
+      const int winner = most_voted_class(voters, sample_class, classes.count(), counts[w]);
       correct[static_cast<std::size_t>(task)] +=
           classes.class_symbols[static_cast<std::size_t>(winner)] ==
           table.labels[static_cast<std::size_t>(s)];

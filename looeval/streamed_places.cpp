@@ -134,6 +134,7 @@ void StreamedPlaces::offer_tie(int sample, std::uint32_t other) {
   const auto most = static_cast<std::size_t>(k_ - 1);
   std::vector<std::uint32_t>& ties = ties_[static_cast<std::size_t>(sample)];
   if (ties.size() < most) {
+    if (ties.empty()) ties.reserve(most);  // all of it at once: many samples may tie
     ties.push_back(other);
     std::push_heap(ties.begin(), ties.end());
   } else if (most > 0 && other < ties.front()) {
