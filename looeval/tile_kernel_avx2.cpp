@@ -8,7 +8,7 @@ namespace {
 
 struct Avx2Lanes {
   // One bit per lane of `sums` not above `bounds` (a NaN is above nothing).
-  static unsigned not_above(lane8 sums, lane8 bounds) {
+  static unsigned not_above(const lane8& sums, const lane8& bounds) {
     return static_cast<unsigned>(_mm256_movemask_ps(_mm256_cmp_ps(sums, bounds, _CMP_NGT_UQ)));
   }
 };

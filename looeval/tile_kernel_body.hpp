@@ -15,17 +15,18 @@ namespace {
 // Eight floats; every lane is computed on its own, in the same order as a scalar loop, so
 // vectorising across pairs changes no bit (contraction into FMA is off for the whole build).
 typedef float lane8 __attribute__((vector_size(32)));
-typedef float unaligned_lane8 __attribute__((vector_size(32), aligned(4), may_alias));
 
 constexpr int group = 16;      // columns sharing each loaded row value: two lane8
 constexpr int group_rows = 4;  // rows sharing each loaded group of columns
 
-// Loads and stores of eight floats at any float address.
-[[gnu::always_inline]] inline const unaligned_lane8& at(const float* place) {
-  return *reinterpret_cast<const unaligned_lane8*>(place);
+// Loads and stores of eight floats at any float address (memcpy: unaligned moves whatever
+// the compiler assumes of a vector type's alignment; by reference, as the generic build passes
+// no 32-byte vector in a register).
+[[gnu::always_inline]] inline void load(lane8& value, const float* place) {
+  std::memcpy(&value, place, sizeof value);
 }
-[[gnu::always_inline]] inline unaligned_lane8& at(float* place) {
-  return *reinterpret_cast<unaligned_lane8*>(place);
+[[gnu::always_inline]] inline void store(float* place, const lane8& value) {
+  std::memcpy(place, &value, sizeof value);
 }
 [[gnu::always_inline]] inline int smaller(int a, int b) {
   return a < b ? a : b;
@@ -39,8 +40,10 @@ template <class Lanes>
   const float* bounds = k.sum_bounds;
   const int row = k.row_first + r0;
   const int column = k.column_first + c0;
-  const lane8 column_low = at(bounds + column);
-  const lane8 column_high = at(bounds + column + 8);
+  lane8 column_low;
+  lane8 column_high;
+  load(column_low, bounds + column);
+  load(column_high, bounds + column + 8);
   unsigned passing[group_rows];
   unsigned any = 0;
   for (int r = 0; r < group_rows; ++r) {
@@ -83,12 +86,18 @@ template <class Lanes>
   lane8 low[group_rows];
   lane8 high[group_rows];
   for (int r = 0; r < group_rows; ++r) {
-    low[r] = k.j0 == 0 ? lane8{} : at(partial + r * k.stride);
-    high[r] = k.j0 == 0 ? lane8{} : at(partial + r * k.stride + 8);
+    low[r] = lane8{};
+    high[r] = lane8{};
+    if (k.j0 > 0) {
+      load(low[r], partial + r * k.stride);
+      load(high[r], partial + r * k.stride + 8);
+    }
   }
   for (int j = k.j0; j < k.j1; ++j) {
-    const lane8 x_low = at(columns + j * column_step);
-    const lane8 x_high = at(columns + j * column_step + 8);
+    lane8 x_low;
+    lane8 x_high;
+    load(x_low, columns + j * column_step);
+    load(x_high, columns + j * column_step + 8);
     for (int r = 0; r < group_rows; ++r) {
       const float y = rows[j * row_step + r];
       const lane8 d_low = x_low - y;
@@ -104,8 +113,8 @@ template <class Lanes>
     return;
   }
   for (int r = 0; r < group_rows; ++r) {
-    at(partial + r * k.stride) = low[r];
-    at(partial + r * k.stride + 8) = high[r];
+    store(partial + r * k.stride, low[r]);
+    store(partial + r * k.stride + 8, high[r]);
   }
 }
 

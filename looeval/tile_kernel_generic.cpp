@@ -6,7 +6,7 @@ namespace {
 
 struct GenericLanes {
   // One bit per lane of `sums` not above `bounds` (a NaN is above nothing).
-  static unsigned not_above(lane8 sums, lane8 bounds) {
+  static unsigned not_above(const lane8& sums, const lane8& bounds) {
     unsigned bits = 0;
     for (int i = 0; i < 8; ++i) bits |= static_cast<unsigned>(!(sums[i] > bounds[i])) << i;
     return bits;
