@@ -26,7 +26,7 @@ namespace {
 // stay in cache and only the column samples' are fetched per tile: large blocks mean fewer
 // fetches.
 constexpr int largest_block = 256;
-constexpr int tasks_per_thread = 4;  // per round, for balance
+constexpr int tasks_per_thread = 2;  // per round: more balance, but smaller blocks and more rounds
 
 int round_up(int value, int step) {
   return (value + step - 1) / step * step;
