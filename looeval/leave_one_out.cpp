@@ -18,9 +18,9 @@ namespace {
 // Work scheme. The distance is symmetric to the bit, so each pair of samples is computed once,
 // in a tile of two blocks, and offered to both of its samples, each of which keeps only what
 // can still reach its first K places (StreamedPlaces): O(N K) memory beside the table. Tasks
-// are pairs of bands; a round's tasks share no band, so no sample's state is
-// touched by two threads at once, and the rounds run one after another. What each sample keeps
-// does not depend on the order of its distances, so neither does the result.
+// are pairs of bands; a round's tasks share no band, so no sample's state is touched by two
+// threads at once, and the rounds run one after another. What each sample keeps does not
+// depend on the order of its distances, so neither does the result.
 //
 // Within a task the row block stays while the column blocks pass, so the row samples' states
 // stay in cache and only the column samples' are fetched per tile: large blocks mean fewer
@@ -57,7 +57,7 @@ DistanceScheme choose_scheme(int samples, int /*features*/, int threads) {
 int leave_one_out_correct(const common::SampleTable<float>& table, const ClassSymbols& classes,
                           DistanceScheme scheme, common::ThreadPool& pool) {
   const int samples = table.samples;
-  const int k = neighbour_count(samples - 1);
+  const int k = samples > 1 ? neighbour_count(samples - 1) : 0;
   const int block = round_up(std::max(1, scheme.block), TileTable::group);
   const int band = std::max(1, scheme.band);
   const int blocks = divide_up(samples, block);

@@ -26,7 +26,7 @@ std::uint32_t index_of(std::uint64_t key) {
 
 constexpr std::uint64_t no_limit = std::numeric_limits<std::uint64_t>::max();
 
-// Room for half as many again as kept, so that cutting back costs O(1) per key held.
+// Room for half as many again as kept, so that cutting back costs O(1) per key offered.
 std::size_t capacity_for(int k) {
   return k == 0 ? 0 : static_cast<std::size_t>(k) + static_cast<std::size_t>(k) / 2 + 16;
 }
