@@ -57,12 +57,13 @@ class StopSignalsHeld {
 }  // namespace
 
 ResultSet::ResultSet(std::string folder, std::span<const std::string> final_names,
-                     std::span<const std::string> inputs)
+                     std::span<const std::string> inputs, FolderLock lock)
     : folder_(folder.empty() ? "." : std::move(folder)) {
   make_folders(folder_);
   folder_fd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder_fd_ < 0) output_failure(shown_folder(), errno);
-  if (::flock(folder_fd_, LOCK_EX | LOCK_NB) != 0) {
+  wait_to_commit_ = lock == FolderLock::while_committing;
+  if (!wait_to_commit_ && ::flock(folder_fd_, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     ::close(folder_fd_);
     folder_fd_ = -1;
@@ -151,6 +152,11 @@ void ResultSet::commit(const std::function<bool(std::string_view)>& stale) {
     if (synced != 0) output_failure(shown(name), error);
   }
 
+  // A run that holds the folder for its whole life holds it here too; this one waits for it.
+  if (wait_to_commit_) {
+    while (::flock(folder_fd_, LOCK_EX) != 0)
+      if (errno != EINTR) output_failure(shown_folder() + ": cannot be locked", errno);
+  }
   const StopSignalsHeld held;
   for (const std::string& name : names_) {
     if (::renameat(staging_fd_, name.c_str(), folder_fd_, name.c_str()) != 0)

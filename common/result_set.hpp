@@ -23,6 +23,14 @@
 
 namespace common {
 
+// How a result set shares its folder with other runs.
+enum class FolderLock {
+  whole_run,  // locked for the life of the set: a second run in the folder stops at once
+  // Locked, waiting for other runs, only while the files are put in place: for independent jobs
+  // that each add files of their own to one folder.
+  while_committing,
+};
+
 class ResultSet {
  public:
   // Opens the result folder `folder`, creating it (and missing parents) when it does not
@@ -32,7 +40,7 @@ class ResultSet {
   // locked by another run fails with the detail "FOLDER: another run is writing its results
   // there".
   ResultSet(std::string folder, std::span<const std::string> final_names,
-            std::span<const std::string> inputs);
+            std::span<const std::string> inputs, FolderLock lock = FolderLock::whole_run);
   ~ResultSet();  // without commit: the staging folder and everything in it are removed
   ResultSet(const ResultSet&) = delete;
   ResultSet& operator=(const ResultSet&) = delete;
@@ -60,6 +68,7 @@ class ResultSet {
   std::string staging_;  // path of the staging folder
   int staging_fd_ = -1;
   std::vector<std::string> names_;  // staged, in creation order
+  bool wait_to_commit_ = false;     // FolderLock::while_committing
   bool committed_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "crossval/cross_validation.hpp"
 
 #include <mutex>
+#include <optional>
 
 #include "common/row_matrix.hpp"
 #include "crossval/folds.hpp"
@@ -31,9 +32,23 @@ common::SampleTable<float> feature_table(const std::vector<float>& features, int
 
 }  // namespace
 
+void score_folds(CvResult& result, const common::ClassSymbols<int>& classes) {
+  Scores& scores = result.scores;
+  scores.full = scores.relevant_inside = scores.mean_inside = 0;
+  for (const FoldOutcome& fold : result.folds) {
+    for (std::size_t b = 0; b < fold.held.size(); ++b) {
+      const int actual = classes.sample_class[static_cast<std::size_t>(fold.held[b])];
+      scores.full += fold.full[b] == actual;
+      scores.relevant_inside += fold.relevant[b] == actual;
+      scores.mean_inside += fold.mean[b] == actual;
+    }
+  }
+}
+
 CvResult cross_validate(const common::SampleTable<double>& table, const InputFloats& floats,
                         const common::ClassSymbols<int>& classes, const CvSettings& settings,
-                        common::ThreadPool& pool, const std::function<void(int, int)>& on_done) {
+                        common::ThreadPool& pool, const std::function<void(int, int)>& on_done,
+                        std::optional<int> only) {
   const int samples = table.samples;
   const auto n = static_cast<std::size_t>(samples);
   CvResult result;
@@ -42,7 +57,7 @@ CvResult cross_validate(const common::SampleTable<double>& table, const InputFlo
 
   std::vector<FoldScratch> scratch(static_cast<std::size_t>(pool.size()));
   std::vector<float> matrix;
-  if (n * n * sizeof(float) <= full_matrix_budget_bytes) {
+  if (!only && n * n * sizeof(float) <= full_matrix_budget_bytes) {
     // Every pair once per row block, the blocks spread over the threads.
     matrix.resize(n * n);
     constexpr int block = 16;
@@ -61,8 +76,13 @@ CvResult cross_validate(const common::SampleTable<double>& table, const InputFlo
   SelectionFeatures whole_features;
   std::mutex progress;
   int done = 0;
-  const int tasks = settings.folds + 1;
-  pool.run(tasks, [&](int task, int worker) {
+  // Task i < folds is fold i + 1; the last task is the selection on all samples.
+  std::vector<int> chosen;
+  for (int task = 0; task <= settings.folds; ++task)
+    if (!only || *only == (task + 1) % (settings.folds + 1)) chosen.push_back(task);
+  const int tasks = static_cast<int>(chosen.size());
+  pool.run(tasks, [&](int index, int worker) {
+    const int task = chosen[static_cast<std::size_t>(index)];
     if (task < settings.folds) {
       result.folds[static_cast<std::size_t>(task)] =
           run_fold(setup, task, members[static_cast<std::size_t>(task)],
@@ -84,15 +104,9 @@ CvResult cross_validate(const common::SampleTable<double>& table, const InputFlo
     }
   });
 
+  score_folds(result, classes);
+  if (only && *only != 0) return result;
   Scores& scores = result.scores;
-  for (const FoldOutcome& fold : result.folds) {
-    for (std::size_t b = 0; b < fold.held.size(); ++b) {
-      const int actual = classes.sample_class[static_cast<std::size_t>(fold.held[b])];
-      scores.full += fold.full[b] == actual;
-      scores.relevant_inside += fold.relevant[b] == actual;
-      scores.mean_inside += fold.mean[b] == actual;
-    }
-  }
   const looeval::ClassSymbols whole_classes = looeval::findclasssymbol(table.labels, table.classes);
   scores.relevant_all_samples = looeval::leave_one_out_correct(
       feature_table(whole_features.relevant, whole_features.count, table), whole_classes);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "common/class_symbols.hpp"
@@ -41,12 +42,17 @@ struct CvResult {
   std::vector<geneclust::GeneMoments> whole_moments;
 };
 
+// Sets the three inside-fold scores of `result` from its folds' predictions.
+void score_folds(CvResult& result, const common::ClassSymbols<int>& classes);
+
 // Runs the folds and the whole-table selection on `pool` (the result is the same for every
 // thread count). `classes` are the table's class symbols, checked against its declared count.
 // `on_done(done, total)`, when given, is called after each of the folds + 1 selections, from
-// whichever thread ran it, one call at a time.
+// whichever thread ran it, one call at a time. With `only`, just fold *only (from 1), or with
+// 0 the selection on all samples, is run; the other folds of the result stay empty.
 CvResult cross_validate(const common::SampleTable<double>& table, const InputFloats& floats,
                         const common::ClassSymbols<int>& classes, const CvSettings& settings,
-                        common::ThreadPool& pool, const std::function<void(int, int)>& on_done);
+                        common::ThreadPool& pool, const std::function<void(int, int)>& on_done,
+                        std::optional<int> only = std::nullopt);
 
 }  // namespace crossval

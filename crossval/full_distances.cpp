@@ -4,16 +4,17 @@
 #include <cmath>
 #include <cstddef>
 
+#include "common/target_clones.hpp"
+
 namespace crossval {
 namespace {
 
 // Adds the squared differences of `genes_in_chunk` features (chunk[g * samples + p]) to the
 // sums of the held-out samples, feature by feature; the loop over samples vectorises without
 // changing the order of any sum (contraction into FMA is off for the whole build).
-__attribute__((target_clones("avx2", "default"))) void add_chunk(const float* chunk,
-                                                                 int genes_in_chunk, int samples,
-                                                                 const int* held, int count,
-                                                                 float* sums) {
+GENECLUST_CLONES("avx2", "default")
+void add_chunk(const float* chunk, int genes_in_chunk, int samples, const int* held, int count,
+               float* sums) {
   const auto n = static_cast<std::size_t>(samples);
   for (int b = 0; b < count; ++b) {
     float* row = sums + static_cast<std::size_t>(b) * n;

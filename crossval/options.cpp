@@ -14,7 +14,8 @@ namespace crossval {
 
 const char* const usage_text =
     "usage: geneclust-cv -f TABLE [-t THRESHOLD] [-k FOLDS] [-s SEED] [-j THREADS]\n"
-    "                    [-o DIR] [-n NAMES]\n"
+    "                    [-o DIR] [-n NAMES] [--fold I]\n"
+    "       geneclust-cv --merge DIR [-n NAMES]\n"
     "\n"
     "Cross-validates geneclust's gene selection: in every fold the genes are chosen on the\n"
     "training samples alone, and the held-out samples are classified by leave-one-out's\n"
@@ -30,6 +31,11 @@ const char* const usage_text =
     "  -o, --output DIR       folder of the results (default: the current folder; created\n"
     "                         when missing)\n"
     "  -n, --names NAMES      a names file of sampletable: gene names in cv_genes.tsv\n"
+    "      --fold I           run fold I alone, as one job of many, and write cv_fold-I.tsv\n"
+    "                         into DIR; fold 0 is the selection on all samples, which also\n"
+    "                         writes geneclust's files\n"
+    "      --merge DIR        put the fold files cv_fold-0.tsv ... cv_fold-K.tsv of DIR\n"
+    "                         together into the files a single run writes\n"
     "      --help             print this help\n"
     "      --version          print the version\n"
     "\n"
@@ -68,9 +74,11 @@ CvOptions parse_cv_options(int argc, char** argv) {
       {"folds", required_argument, nullptr, 'k'},   {"seed", required_argument, nullptr, 's'},
       {"threads", required_argument, nullptr, 'j'}, {"output", required_argument, nullptr, 'o'},
       {"names", required_argument, nullptr, 'n'},   {"help", no_argument, nullptr, 'H'},
-      {"version", no_argument, nullptr, 'V'},       {nullptr, 0, nullptr, 0}};
+      {"version", no_argument, nullptr, 'V'},       {"fold", required_argument, nullptr, 'F'},
+      {"merge", required_argument, nullptr, 'M'},   {nullptr, 0, nullptr, 0}};
   CvOptions options;
   bool have_table = false;
+  bool run_settings = false;  // an option that only a run (not a merge) takes
   optind = 0;
   opterr = 0;  // faults are reported as usage errors below, in one format
   for (;;) {
@@ -82,12 +90,14 @@ CvOptions parse_cv_options(int argc, char** argv) {
         have_table = true;
         break;
       case 't':
+        run_settings = true;
         options.threshold = threshold_value(optarg);
         break;
       case 'k':
         options.folds = whole_integer<int>("-k", optarg, 2);
         break;
       case 's':
+        run_settings = true;
         options.seed = whole_integer<std::uint64_t>("-s", optarg, 0);
         break;
       case 'j':
@@ -99,6 +109,13 @@ CvOptions parse_cv_options(int argc, char** argv) {
         break;
       case 'n':
         options.names = optarg;
+        break;
+      case 'F':
+        options.fold = whole_integer<int>("--fold", optarg, 0);
+        break;
+      case 'M':
+        options.merge = optarg;
+        if (options.merge->empty()) usage_error("--merge: the folder name is empty");
         break;
       case 'H':
         options.help = true;
@@ -114,7 +131,15 @@ CvOptions parse_cv_options(int argc, char** argv) {
     }
   }
   if (optind < argc) usage_error(std::string("unexpected argument ") + argv[optind]);
+  if (options.merge) {
+    if (have_table || run_settings || options.fold || options.folds || options.threads ||
+        options.output != ".")
+      usage_error("--merge takes the folder of the fold files and -n NAMES only");
+    return options;
+  }
   if (!have_table) usage_error("the table is missing (-f TABLE)");
+  if (options.fold && options.table == "-")
+    usage_error("--fold needs the table as a file: its checksum ties the fold files together");
   return options;
 }
 

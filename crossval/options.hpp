@@ -15,6 +15,8 @@ struct CvOptions {
   std::optional<int> threads;        // -j, --threads; default: the run's default thread count
   std::string output = ".";          // -o, --output
   std::optional<std::string> names;  // -n, --names
+  std::optional<int> fold;           // --fold I: fold I alone (0: the selection on all samples)
+  std::optional<std::string> merge;  // --merge DIR: put the fold files of DIR together
   bool help = false;                 // --help: print the usage and stop
   bool version = false;              // --version
 };

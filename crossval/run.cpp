@@ -13,13 +13,16 @@
 #include "common/run_guarded.hpp"
 #include "common/sample_table.hpp"
 #include "common/thread_pool.hpp"
+#include "common/version.hpp"
 #include "crossval/cross_validation.hpp"
 #include "crossval/cv_files.hpp"
+#include "crossval/fold_file.hpp"
 #include "crossval/input_floats.hpp"
 #include "crossval/options.hpp"
 #include "crossval/summary.hpp"
 #include "geneclust/gene_columns.hpp"
 #include "geneclust/result_files.hpp"
+#include "geneclust/run_record.hpp"
 #include "sampletable/result_names.hpp"
 
 namespace crossval {
@@ -37,11 +40,51 @@ void require_finite_values(const common::SampleTable<double>& table, const std::
                 ": the value is not a finite number; cross-validation needs finite values");
 }
 
-std::vector<std::string> result_names() {
-  std::vector<std::string> names = geneclust::result_file_names();
-  for (const char* name : {accuracy_file_name, predictions_file_name, genes_file_name})
-    names.emplace_back(name);
+const std::vector<std::string> cv_file_names = {accuracy_file_name, predictions_file_name,
+                                                genes_file_name};
+
+std::vector<std::string> with(std::vector<std::string> names,
+                              const std::vector<std::string>& more) {
+  names.insert(names.end(), more.begin(), more.end());
   return names;
+}
+
+std::vector<std::string> read_names(const std::optional<std::string>& path, int genes) {
+  if (!path) return {};
+  std::vector<std::string> names = sampletable::read_gene_names(*path);
+  if (static_cast<int>(names.size()) < genes)
+    common::fail(common::Fault::input_file, *path + ": names " + std::to_string(names.size()) +
+                                                " genes, the table has " + std::to_string(genes));
+  return names;
+}
+
+// Writes geneclust's own files for the selection on all samples into `results`.
+void write_whole_table_files(common::ResultSet& results, const common::SampleTable<double>& table,
+                             const CvResult& result) {
+  std::vector<int> all(static_cast<std::size_t>(table.samples));
+  for (int s = 0; s < table.samples; ++s) all[static_cast<std::size_t>(s)] = s;
+  const geneclust::GeneColumns columns(table.by_gene, all, result.whole_moments);
+  geneclust::write_result_files(results, result.whole, columns, table.labels, table.classes);
+}
+
+// --merge DIR: the files of a single run from a complete set of fold files.
+void merge(const CvOptions& options, common::TextWriter& out) {
+  const std::string& folder = *options.merge;
+  std::vector<std::string> inputs;
+  if (options.names) inputs.push_back(*options.names);
+  common::ResultSet results(folder, cv_file_names, inputs);
+  const MergedRun merged = merge_fold_files(folder);
+  const std::vector<std::string> names = read_names(options.names, merged.run.genes);
+  write_cv_files(results, merged.result, merged.classes, merged.labels, merged.run.genes,
+                 options.names ? &names : nullptr);
+  results.commit();
+  CvSettings settings;
+  settings.threshold = merged.run.threshold;
+  settings.folds = merged.run.folds;
+  settings.seed = merged.run.seed;
+  print_summary(out, "the fold files of " + folder, merged.run.samples, merged.run.genes,
+                settings.folds, settings.folds == merged.run.samples, settings,
+                merged.result.scores, folder);
 }
 
 }  // namespace
@@ -58,26 +101,34 @@ int run_crossval(int argc, char** argv) {
       return;
     }
     if (options.version) {
-      out.text("geneclust-cv " GENECLUST_VERSION "\n");
+      out.text(std::string("geneclust-cv ") + common::version + "\n");
+      return;
+    }
+    if (options.merge) {
+      merge(options, out);
       return;
     }
 
     std::vector<std::string> inputs = {options.table};
     if (options.names) inputs.push_back(*options.names);
-    common::ResultSet results(options.output, result_names(), inputs);
+    const std::vector<std::string> whole_names =
+        with(geneclust::result_file_names(), geneclust::run_record_file_names());
+    const std::vector<std::string> final_names =
+        !options.fold        ? with(whole_names, cv_file_names)
+        : *options.fold == 0 ? with(whole_names, {fold_file_name(0)})
+                             : std::vector<std::string>{fold_file_name(*options.fold)};
+    // A fold job shares its folder with the other jobs of its run: it waits for the folder only
+    // while its file is put in place.
+    common::ResultSet results(
+        options.output, final_names, inputs,
+        options.fold ? common::FolderLock::while_committing : common::FolderLock::whole_run);
     const auto table = common::read_sample_table<double>(options.table, /*refuse_empty=*/true);
-    require_finite_values(table, options.table == "-" ? "standard input" : options.table);
+    const std::string shown_table = options.table == "-" ? "standard input" : options.table;
+    require_finite_values(table, shown_table);
     const common::ClassSymbols<int> classes =
         common::collect_class_symbols(std::span<const int>(table.labels));
     common::require_class_count(classes.count(), table.classes);
-    std::vector<std::string> names;
-    if (options.names) {
-      names = sampletable::read_gene_names(*options.names);
-      if (static_cast<int>(names.size()) < table.genes)
-        common::fail(common::Fault::input_file,
-                     *options.names + ": names " + std::to_string(names.size()) +
-                         " genes, the table has " + std::to_string(table.genes));
-    }
+    const std::vector<std::string> names = read_names(options.names, table.genes);
 
     CvSettings settings;
     settings.threshold = options.threshold;
@@ -90,29 +141,66 @@ int run_crossval(int argc, char** argv) {
     if (settings.folds < 2)
       common::fail(common::Fault::usage_error,
                    "the table has a single sample: nothing to hold out");
+    if (options.fold && *options.fold > settings.folds)
+      common::fail(common::Fault::usage_error, "--fold " + std::to_string(*options.fold) +
+                                                   ": the run has " +
+                                                   std::to_string(settings.folds) + " folds");
 
     const InputFloats floats(table, options.table);
     const int threads = options.threads.value_or(common::default_thread_count());
-    common::ThreadPool pool(std::min(threads, settings.folds + 1));
-    const bool show_progress = ::isatty(STDERR_FILENO) == 1;
-    const CvResult result =
-        cross_validate(table, floats, classes, settings, pool, [&](int done, int total) {
+    common::ThreadPool pool(std::min(threads, options.fold ? 1 : settings.folds + 1));
+    const bool show_progress = ::isatty(STDERR_FILENO) == 1 && !options.fold;
+    const CvResult result = cross_validate(
+        table, floats, classes, settings, pool,
+        [&](int done, int total) {
           if (show_progress)
             std::fprintf(stderr, "geneclust-cv: %d of %d selections done\n", done, total);
-        });
+        },
+        options.fold);
 
-    // geneclust's own files for the whole table, then the cross-validation's.
-    std::vector<int> all(static_cast<std::size_t>(table.samples));
-    for (int s = 0; s < table.samples; ++s) all[static_cast<std::size_t>(s)] = s;
-    const geneclust::GeneColumns columns(table.by_gene, all, result.whole_moments);
-    geneclust::write_result_files(results, result.whole, columns, table.labels, table.classes);
+    geneclust::RunRecord record =
+        geneclust::make_run_record("geneclust-cv", argc, argv, options.table, table.samples,
+                                   table.genes, table.classes, settings.threshold);
+    record.clusters = result.whole.cluster_count();
+    if (options.fold) {
+      if (!record.input.fingerprint)
+        common::fail(common::Fault::input_file,
+                     shown_table + ": cannot be read again for its checksum");
+      const RunIdentity run{record.input.fingerprint->sha256,
+                            table.samples,
+                            table.genes,
+                            table.classes,
+                            settings.folds,
+                            settings.seed,
+                            settings.threshold};
+      if (*options.fold == 0) {
+        write_whole_table_files(results, table, result);
+        geneclust::write_clusters_tsv(results, result.whole, names);
+        geneclust::write_run_json(results, record);
+        write_whole_file(results, run, result.scores);
+        geneclust::commit_result_files(results);
+      } else {
+        write_fold_file(results, run, *options.fold,
+                        result.folds[static_cast<std::size_t>(*options.fold - 1)], classes,
+                        table.labels);
+        results.commit();
+      }
+      out.text("geneclust-cv: fold " + std::to_string(*options.fold) + " of " +
+               std::to_string(settings.folds) + " written to " +
+               results.shown(fold_file_name(*options.fold)) + "\n");
+      return;
+    }
+
+    // geneclust's own files for the whole table, its machine-readable record, then the
+    // cross-validation's.
+    write_whole_table_files(results, table, result);
+    geneclust::write_clusters_tsv(results, result.whole, names);
+    geneclust::write_run_json(results, record);
     write_cv_files(results, result, classes, table.labels, table.genes,
                    options.names ? &names : nullptr);
     geneclust::commit_result_files(results);
-
-    print_summary(out, options.table == "-" ? "standard input" : options.table, table.samples,
-                  table.genes, settings.folds, settings.folds == table.samples, settings,
-                  result.scores, options.output);
+    print_summary(out, shown_table, table.samples, table.genes, settings.folds,
+                  settings.folds == table.samples, settings, result.scores, options.output);
   });
 }
 

@@ -2,21 +2,20 @@
 
 #include "geneclust/console_report.hpp"
 #include "geneclust/engine.hpp"
-#include "geneclust/result_files.hpp"
 
 namespace geneclust {
 
 void supervised_gene_clustering(const common::RowMatrix<double>& by_gene,
                                 std::span<const int> labels, int samples, int genes, int classes,
                                 double threshold, common::ResultSet& results,
-                                common::TextWriter& console) {
+                                common::TextWriter& console, const ExtraFiles& extra_files) {
   (void)genes;  // the table's rows
   labels = labels.first(static_cast<std::size_t>(samples));
   const GeneColumns columns(by_gene, samples);
   const Selection selection = select_genes(columns, labels, classes, threshold);
   print_trace(selection, console);
   print_summary(selection, console);
-  write_result_files(results, selection, columns, labels, classes);
+  write_result_files(results, selection, columns, labels, classes, extra_files);
   commit_result_files(results);
 }
 

@@ -6,6 +6,7 @@
 #include "common/result_set.hpp"
 #include "common/row_matrix.hpp"
 #include "common/text_writer.hpp"
+#include "geneclust/result_files.hpp"
 
 namespace geneclust {
 
@@ -14,9 +15,10 @@ namespace geneclust {
 // into `results`, committed. Fails with Fault::program when the labels do not hold exactly
 // `classes` distinct values, with Fault::rhepm when a sample lies in no class interval (both
 // before any file is written), and with Fault::output_file when the results cannot be written.
+// `extra_files` stages more files with the fixed-name ones (see write_result_files).
 void supervised_gene_clustering(const common::RowMatrix<double>& by_gene,
                                 std::span<const int> labels, int samples, int genes, int classes,
                                 double threshold, common::ResultSet& results,
-                                common::TextWriter& console);
+                                common::TextWriter& console, const ExtraFiles& extra_files = {});
 
 }  // namespace geneclust

@@ -97,7 +97,8 @@ void write_relevance_file(common::ResultSet& set, const Selection& selection) {
 }  // namespace
 
 void write_result_files(common::ResultSet& set, const Selection& selection,
-                        const GeneColumns& columns, std::span<const int> labels, int classes) {
+                        const GeneColumns& columns, std::span<const int> labels, int classes,
+                        const ExtraFiles& extra_files) {
   write_clusters(set, selection, columns);
 
   const int k = selection.cluster_count();
@@ -133,6 +134,7 @@ void write_result_files(common::ResultSet& set, const Selection& selection,
   }
   out.close();
 
+  if (extra_files) extra_files(set, selection);
   write_relevance_file(set, selection);
 }
 

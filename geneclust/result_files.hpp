@@ -2,6 +2,7 @@
 // as one result set.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ std::vector<std::string> result_file_names();
 // Whether `name` is one of the Cluster-n files a run may write (n from 1 to max_clusters).
 bool is_cluster_file_name(std::string_view name);
 
+// More files of a run, staged by write_result_files before the ranking.
+using ExtraFiles = std::function<void(common::ResultSet&, const Selection&)>;
+
 // Stages every result file of `selection` in `set`: "finercluster.txt" (a header of sample
 // numbers, then a line per leader and member with its normalised values, negated for sign -1),
 // "Cluster-%d" per cluster (0-based columns and signs), "actualgenes.txt" (the k most relevant
@@ -34,8 +38,11 @@ bool is_cluster_file_name(std::string_view name);
 // and its value of cluster 1's leader, or the number alone without a cluster) and, last, so that
 // it lands last, "RelevanceValues_1.txt" ("\nGene %d::%lf\tIndex::%d" per gene). Values come from
 // `columns`; `labels` and `classes` (the declared C) go into the two tables as they are.
+// `extra_files`, when given, stages its files just before "RelevanceValues_1.txt", which so
+// stays the last to land.
 void write_result_files(common::ResultSet& set, const Selection& selection,
-                        const GeneColumns& columns, std::span<const int> labels, int classes);
+                        const GeneColumns& columns, std::span<const int> labels, int classes,
+                        const ExtraFiles& extra_files = {});
 
 // Commits `set` and removes the Cluster-n files of an earlier run that this one did not write.
 void commit_result_files(common::ResultSet& set);

@@ -4,11 +4,13 @@
 #include "common/result_set.hpp"
 #include "common/run_guarded.hpp"
 #include "common/sample_table.hpp"
+#include "common/single_class_warning.hpp"
 #include "geneclust/clustering.hpp"
 #include "geneclust/normalize.hpp"
 #include "geneclust/options.hpp"
 #include "geneclust/result_files.hpp"
 #include "geneclust/run_clock.hpp"
+#include "geneclust/run_record.hpp"
 
 namespace geneclust {
 
@@ -16,18 +18,39 @@ int run_geneclust(int argc, char** argv) {
   return common::run_guarded({"geneclust"}, [&] {
     common::TextWriter& console = common::standard_output();
     const Options options = parse_options(argc, argv, console);
-    if (options.output_folder.empty())
+    if (options.request == Request::help) return write_help(console);
+    if (options.request == Request::version) return write_version(console);
+    // A folder named with -o also gets the files that say what produced it.
+    const bool recorded = options.output_folder.has_value();
+    if (recorded && options.output_folder->empty())
       common::fail(common::Fault::output_file, "the output folder (-o) is an empty name");
+    std::vector<std::string> final_names = result_file_names();
+    if (recorded)
+      for (std::string& name : run_record_file_names()) final_names.push_back(std::move(name));
     // Taken before the table is read: a folder another run is writing, or a result name that is
     // a link or the input itself, stops the run before any work.
-    const std::string input[] = {*options.input_path};
-    common::ResultSet results(options.output_folder, result_file_names(), input);
-    auto table = common::read_sample_table<double>(*options.input_path, /*refuse_empty=*/true);
+    const std::string& input_path = *options.input_path;
+    const std::string input[] = {input_path};
+    common::ResultSet results(options.output_folder.value_or("."), final_names, input);
+    auto table = common::read_sample_table<double>(input_path, /*refuse_empty=*/true);
+    common::warn_if_single_class("geneclust", input_path, table.labels, table.classes);
+
+    ExtraFiles record_files;
+    RunRecord record;
+    if (recorded) {
+      record = make_run_record("geneclust", argc, argv, input_path, table.samples, table.genes,
+                               table.classes, options.threshold);
+      record_files = [&record](common::ResultSet& set, const Selection& selection) {
+        write_clusters_tsv(set, selection, {});
+        record.clusters = selection.cluster_count();
+        write_run_json(set, record);
+      };
+    }
 
     const Stamp start = take_stamp();
     make_normalize(table.by_gene, table.samples, table.genes);
     supervised_gene_clustering(table.by_gene, table.labels, table.samples, table.genes,
-                               table.classes, options.threshold, results, console);
+                               table.classes, options.threshold, results, console, record_files);
     const Stamp stop = take_stamp();
 
     console.text("\nTOTAL TIME REQUIRED=");

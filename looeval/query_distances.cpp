@@ -4,14 +4,17 @@
 #include <cmath>
 #include <cstddef>
 
+#include "common/target_clones.hpp"
+
 namespace looeval {
 namespace {
 
 // Adds to sums[p] the squared differences to `query` over every feature, feature by feature;
 // the loop over samples vectorises without changing the order of any sum (contraction into
 // FMA is off for the whole build).
-__attribute__((target_clones("avx2", "default"))) void add_query_differences(
-    const float* by_gene, int samples, int features, const float* query, float* sums) {
+GENECLUST_CLONES("avx2", "default")
+void add_query_differences(const float* by_gene, int samples, int features, const float* query,
+                           float* sums) {
   const auto stride = static_cast<std::size_t>(samples);
   for (int j = 0; j < features; ++j) {
     const float* column = by_gene + static_cast<std::size_t>(j) * stride;

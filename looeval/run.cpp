@@ -2,20 +2,58 @@
 
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "common/failure.hpp"
 #include "common/row_matrix.hpp"
 #include "common/run_guarded.hpp"
 #include "common/sample_table.hpp"
+#include "common/single_class_warning.hpp"
 #include "common/text_writer.hpp"
 #include "common/thread_pool.hpp"
+#include "common/version.hpp"
 #include "looeval/class_symbols.hpp"
 #include "looeval/leave_one_out.hpp"
 
 namespace looeval {
+namespace {
+
+constexpr const char* help_text =
+    "Usage: looeval FILE\n"
+    "Scores a sample table by leave-one-out K-nearest-neighbour classification and prints\n"
+    "the accuracy in percent.\n"
+    "\n"
+    "  FILE         the sample table (\"-\": standard input; gzip-compressed input is read\n"
+    "               too), taken as a path even when it begins with a dash; further\n"
+    "               arguments are ignored\n"
+    "  --help       print this help and exit (as the first argument)\n"
+    "  --version    print the version and exit (as the first argument)\n"
+    "\n"
+    "Threads: OMP_NUM_THREADS, else every CPU the process may run on.\n"
+    "Exit status: 0 when the accuracy was printed, 1 on every error.\n";
+
+// Prints the help or the version when `first` asks for one. Only the first argument can: any
+// other is ignored, and a table named so is reached as ./--help.
+bool print_information(std::string_view first) {
+  common::TextWriter& console = common::standard_output();
+  if (first == "--help") {
+    console.text(help_text);
+    return true;
+  }
+  if (first == "--version") {
+    console.text("looeval ");
+    console.text(common::version);
+    console.text("\n");
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 int run_looeval(int argc, char** argv) {
   return common::run_guarded({"looeval"}, [&] {
+    if (argc >= 2 && argv[1] != nullptr && print_information(argv[1])) return;
     const char* stage = "while reading the table";  // what memory was wanted for
     try {
       if (argc < 2 || argv[1] == nullptr)
@@ -26,6 +64,7 @@ int run_looeval(int argc, char** argv) {
                                        table.genes, sizeof(float));
       stage = "for the class symbols";
       const ClassSymbols classes = findclasssymbol(table.labels, table.classes);
+      common::warn_if_single_class("looeval", argv[1], table.labels, table.classes);
 
       stage = "for the nearest samples and the scratch of the distances";
       const DistanceScheme scheme =

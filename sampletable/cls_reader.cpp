@@ -1,7 +1,7 @@
 #include "sampletable/cls_reader.hpp"
 
-#include <algorithm>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "common/failure.hpp"
 #include "common/number_parse.hpp"
@@ -20,24 +20,31 @@ int header_count(const LineReader& in, const std::string& word, const char* what
   return value;
 }
 
+// The class names of the "#" line, in order, and the place of each: a file may name tens of
+// thousands of classes, so each label is looked up by hash.
+struct ClassNames {
+  std::vector<std::string> in_order;
+  std::unordered_map<std::string, std::size_t> place;
+};
+
 // The class name a label stands for: a name of the "#" line, or a class number 0..C-1.
-std::string class_of_label(const LineReader& in, const std::string& label,
-                           const std::vector<std::string>& names, const std::string& sample) {
-  if (names.empty()) return label;
-  if (std::find(names.begin(), names.end(), label) != names.end()) return label;
+std::string class_of_label(const LineReader& in, const std::string& label, const ClassNames& names,
+                           const std::vector<std::string>& sample_names, std::size_t i) {
+  if (names.in_order.empty()) return label;
+  if (names.place.count(label)) return label;
   int number = 0;
-  if (common::parse_int32(label, number) && number >= 0 && number < static_cast<int>(names.size()))
-    return names[static_cast<std::size_t>(number)];
-  in.refuse("the label " + shown(label) + " of " + sample +
+  if (common::parse_int32(label, number) && number >= 0 &&
+      static_cast<std::size_t>(number) < names.in_order.size())
+    return names.in_order[static_cast<std::size_t>(number)];
+  in.refuse("the label " + shown(label) + " of " + sample_named(sample_names, i) +
             " is neither a class name of line 2 nor a class number 0.." +
-            std::to_string(names.size() - 1));
+            std::to_string(names.in_order.size() - 1));
 }
 
 }  // namespace
 
-std::vector<std::string> read_cls(const std::string& path,
-                                  const std::vector<std::string>& sample_names) {
-  LineReader in(path);
+std::vector<std::string> read_cls(LineReader& in, const std::vector<std::string>& sample_names) {
+  const std::string& path = in.path();
   std::string line;
   if (!in.next(line))
     common::fail(common::Fault::input_file,
@@ -55,22 +62,22 @@ std::vector<std::string> read_cls(const std::string& path,
     in.refuse("the class file is for " + std::to_string(samples) +
               " samples, the expression file has " + std::to_string(sample_names.size()));
 
-  std::vector<std::string> names;
+  ClassNames names;
   std::vector<std::string> class_of_sample;
   while (in.next(line)) {
     auto words = split_words(line);
     if (words.empty()) continue;
     // Only the first line after the counts can name the classes.
-    if (names.empty() && class_of_sample.empty() && words[0][0] == '#') {
+    if (names.in_order.empty() && class_of_sample.empty() && words[0][0] == '#') {
       words[0].erase(0, 1);
       if (words[0].empty()) words.erase(words.begin());
       if (static_cast<int>(words.size()) != classes)
         in.refuse("the names line names " + std::to_string(words.size()) +
                   " classes, the first line announces " + std::to_string(classes));
-      for (const std::string& name : words)
-        if (std::count(words.begin(), words.end(), name) > 1)
-          in.refuse("the class name " + shown(name) + " stands twice on the names line");
-      names = words;
+      for (std::size_t k = 0; k < words.size(); ++k)
+        if (!names.place.try_emplace(words[k], k).second)
+          in.refuse("the class name " + shown(words[k]) + " stands twice on the names line");
+      names.in_order = std::move(words);
       continue;
     }
     for (const std::string& label : words) {
@@ -78,7 +85,7 @@ std::vector<std::string> read_cls(const std::string& path,
       if (i == static_cast<std::size_t>(samples))
         in.refuse("the label " + shown(label) + " is one more than the " + std::to_string(samples) +
                   " samples");
-      class_of_sample.push_back(class_of_label(in, label, names, sample_named(sample_names, i)));
+      class_of_sample.push_back(class_of_label(in, label, names, sample_names, i));
     }
   }
   const std::size_t found = class_of_sample.size();
@@ -87,7 +94,7 @@ std::vector<std::string> read_cls(const std::string& path,
                  path + ":" + std::to_string(in.line_number()) + ": the file ends after " +
                      std::to_string(found) + " of the " + std::to_string(samples) +
                      " labels: " + sample_named(sample_names, found) + " has no label");
-  const std::set<std::string> distinct(class_of_sample.begin(), class_of_sample.end());
+  const std::unordered_set<std::string> distinct(class_of_sample.begin(), class_of_sample.end());
   if (static_cast<int>(distinct.size()) != classes)
     common::fail(common::Fault::input_file, path + ": the labels take " +
                                                 std::to_string(distinct.size()) +

@@ -34,26 +34,35 @@ void write_names(common::TextWriter& out, const ExpressionMatrix& matrix,
 }  // namespace
 
 void write_conversion(const ExpressionMatrix& matrix, const NumberedLabels& labels,
-                      const std::string& table_path, const std::optional<std::string>& names_path) {
+                      const std::optional<std::string>& table_path,
+                      const std::optional<std::string>& names_path) {
   const auto samples = static_cast<std::size_t>(matrix.samples());
   std::vector<const double*> columns;
   columns.reserve(static_cast<std::size_t>(matrix.genes()));
   for (int g = 0; g < matrix.genes(); ++g)
     columns.push_back(matrix.by_gene.data() + static_cast<std::size_t>(g) * samples);
 
-  StagedFile table(table_path);
-  common::write_sample_table(table.out(), matrix.samples(), labels.classes(), columns,
-                             labels.labels);
-  table.finish();
-
+  std::vector<StagedFile*> staged;  // in the order they are put in place, the table last
   std::unique_ptr<StagedFile> names;
   if (names_path) {
     names = std::make_unique<StagedFile>(*names_path);
     write_names(names->out(), matrix, labels);
     names->finish();
+    staged.push_back(names.get());
   }
-  table.commit();
-  if (names) names->commit();
+  std::unique_ptr<StagedFile> table;
+  if (table_path) {
+    table = std::make_unique<StagedFile>(*table_path);
+    common::write_sample_table(table->out(), matrix.samples(), labels.classes(), columns,
+                               labels.labels);
+    table->finish();
+    staged.push_back(table.get());
+  } else {
+    common::TextWriter& out = common::standard_output();
+    common::write_sample_table(out, matrix.samples(), labels.classes(), columns, labels.labels);
+    out.flush();
+  }
+  commit_together(staged);
 }
 
 }  // namespace sampletable

@@ -10,10 +10,14 @@
 
 namespace sampletable {
 
-// Writes the sample table of `matrix` and `labels` to `table_path` and, when given, the
-// names file to `names_path`. Both are written completely before either replaces a file
-// of its name; on any failure neither is left half-written. Fails with Fault::output_file.
+// Writes the sample table of `matrix` and `labels` to `table_path` (standard output when
+// it is nullopt) and, when given, the names file to `names_path`. Files are written
+// completely before either replaces a file of its name, and then put in place together,
+// the table last: on any failure or stop neither is left half-written and both earlier
+// files stay. With the table on standard output, the names file is put in place once the
+// table has been written out. Fails with Fault::output_file.
 void write_conversion(const ExpressionMatrix& matrix, const NumberedLabels& labels,
-                      const std::string& table_path, const std::optional<std::string>& names_path);
+                      const std::optional<std::string>& table_path,
+                      const std::optional<std::string>& names_path);
 
 }  // namespace sampletable

@@ -1,8 +1,8 @@
 #include "sampletable/delimited_reader.hpp"
 
 #include "common/failure.hpp"
+#include "sampletable/duplicate_names.hpp"
 #include "sampletable/fields.hpp"
-#include "sampletable/line_reader.hpp"
 
 namespace sampletable {
 namespace {
@@ -17,135 +17,158 @@ bool next_table_line(LineReader& in, std::string& line) {
   return false;
 }
 
-std::vector<std::string> cells_of(const LineReader& in, const std::string& line,
-                                  const Dialect& dialect) {
+void split_or_refuse(const LineReader& in, const std::string& line, const Dialect& dialect,
+                     std::vector<std::string>& cells) {
   std::string error;
-  auto cells = split_cells(line, dialect, error);
-  if (!error.empty()) in.refuse(error);
-  return cells;
+  if (!split_cells_into(line, dialect, cells, error)) in.refuse(error);
 }
 
-std::string gene_name(const LineReader& in, std::string_view cell, std::size_t gene) {
+[[noreturn]] void refuse_at(const std::string& path, int line, const std::string& what) {
+  common::fail(common::Fault::input_file, path + ":" + std::to_string(line) + ": " + what);
+}
+
+// The cells of the data lines as read, before the first column's role is known.
+struct RawTable {
+  std::vector<std::string> header;
+  int header_line = 0;
+  std::size_t width = 0;                  // cells of every data line
+  std::vector<std::string> first_column;  // the first cell of each data line
+  std::vector<int> lines;                 // the line of each data line
+  std::vector<double> rest;               // the other cells of each data line, line by line
+  ValueProblems problems;                 // of the other cells
+  NumberStyle style;
+};
+
+// Reads the table; `separator` 0 takes it from the header line.
+RawTable read_raw(LineReader& in, char separator) {
+  RawTable raw;
+  std::string line;
+  if (!next_table_line(in, line))
+    common::fail(common::Fault::input_file,
+                 in.path() + ": no header line (the file holds no table)");
+  const Dialect dialect{separator != 0 ? separator : detect_separator(line), true};
+  const NumberStyle style{dialect.separator == ';'};
+  raw.style = style;
+  split_or_refuse(in, line, dialect, raw.header);
+  raw.header_line = in.line_number();
+  const std::string separator_shown = separator_name(dialect.separator);
+  std::vector<std::string> cells;
+  while (next_table_line(in, line)) {
+    split_or_refuse(in, line, dialect, cells);
+    if (raw.width == 0) {
+      // The header either has a corner cell above the row names or, as R writes it, not.
+      raw.width = cells.size();
+      if (raw.width != raw.header.size() + 1 && raw.width != raw.header.size())
+        in.refuse("the first data line has " + std::to_string(raw.width) + " " + separator_shown +
+                  "-separated cells, the header on line " + std::to_string(raw.header_line) +
+                  " has " + std::to_string(raw.header.size()));
+    }
+    if (cells.size() != raw.width)
+      in.refuse("a ragged line: " + std::to_string(cells.size()) + " " + separator_shown +
+                "-separated cells where the lines before have " + std::to_string(raw.width));
+    const std::size_t row = raw.first_column.size();
+    for (std::size_t c = 1; c < raw.width; ++c) {
+      double value = 0;
+      if (!read_value_cell(cells[c], value, style))
+        raw.problems.add(in.line_number(), row, c, cells[c], style);
+      raw.rest.push_back(value);
+    }
+    raw.first_column.push_back(std::move(cells[0]));
+    raw.lines.push_back(in.line_number());
+    check_table_size(in.path(), static_cast<long long>(raw.first_column.size()),
+                     static_cast<long long>(raw.width));
+  }
+  if (raw.width == 0)
+    common::fail(common::Fault::input_file, in.path() + ": no data line after the header on line " +
+                                                std::to_string(raw.header_line));
+  return raw;
+}
+
+std::string gene_name(const std::string& path, int line, std::string_view cell, std::size_t gene) {
   std::string name(trim_blanks(cell));
-  if (name.empty()) in.refuse("gene " + std::to_string(gene + 1) + " has an empty name");
+  if (name.empty())
+    refuse_at(path, line, "gene " + std::to_string(gene + 1) + " has an empty name");
   if (name.find('\t') != std::string::npos)
-    in.refuse("the name of gene " + std::to_string(gene + 1) + " holds a tab");
+    refuse_at(path, line, "the name of gene " + std::to_string(gene + 1) + " holds a tab");
   return name;
 }
 
 // Samples by genes, as the lines of a genes-in-columns table deliver them.
-void transpose_into(ExpressionMatrix& matrix, const std::vector<double>& by_sample) {
-  const auto genes = static_cast<std::size_t>(matrix.genes());
-  const auto samples = static_cast<std::size_t>(matrix.samples());
-  matrix.by_gene.resize(genes * samples);
-  for (std::size_t s = 0; s < samples; ++s)
-    for (std::size_t g = 0; g < genes; ++g)
-      matrix.by_gene[g * samples + s] = by_sample[s * genes + g];
+std::vector<double> transposed(const std::vector<double>& by_row, std::size_t rows,
+                               std::size_t columns) {
+  std::vector<double> by_column(rows * columns);
+  for (std::size_t r = 0; r < rows; ++r)
+    for (std::size_t c = 0; c < columns; ++c) by_column[c * rows + r] = by_row[r * columns + c];
+  return by_column;
 }
 
 }  // namespace
 
-ExpressionMatrix read_delimited(const std::string& path, Orientation orientation) {
-  LineReader in(path);
-  std::string line;
-  if (!next_table_line(in, line))
-    common::fail(common::Fault::input_file, path + ": no header line (the file holds no table)");
-  const Dialect dialect{detect_separator(line), true};
-  const std::string separator_name = dialect.separator == '\t' ? "tab" : "comma";
-  auto header = cells_of(in, line, dialect);
-  const int header_line = in.line_number();
+ExpressionMatrix read_delimited(LineReader& in, const DelimitedOptions& options) {
+  const std::string& path = in.path();
+  RawTable raw = read_raw(in, options.separator);
+  const bool rows_are_genes = options.orientation == Orientation::genes_in_rows;
+  const RowNameChoice choice = decide_row_names(options.row_names, path, raw.header, raw.width,
+                                                raw.first_column, raw.style, rows_are_genes);
+  const std::size_t rows = raw.first_column.size();
+  const std::size_t columns = choice.present ? raw.width - 1 : raw.width;
+  if (columns == 0) refuse_at(path, raw.lines.front(), "the table has no value columns");
 
-  const bool rows_are_genes = orientation == Orientation::genes_in_rows;
-  ExpressionMatrix matrix;
-  std::vector<double> by_sample;
-  std::size_t width = 0;  // cells of every data line
-  std::size_t skip = 0;   // header cells before the first column name
-  while (next_table_line(in, line)) {
-    auto cells = cells_of(in, line, dialect);
-    if (width == 0) {
-      // The header either has a corner cell above the row names or, as R writes it, not.
-      width = cells.size();
-      if (width == header.size() + 1) {
-        skip = 0;
-      } else if (width == header.size()) {
-        skip = 1;
-      } else {
-        in.refuse("the first data line has " + std::to_string(width) + " " + separator_name +
-                  "-separated cells, the header on line " + std::to_string(header_line) + " has " +
-                  std::to_string(header.size()));
-      }
-      if (width < 2) in.refuse("the table has no value columns");
-      for (std::size_t c = skip; c < header.size(); ++c) {
-        if (rows_are_genes) {
-          matrix.sample_names.emplace_back(trim_blanks(header[c]));
-        } else {
-          matrix.gene_names.push_back(gene_name(in, header[c], c - skip));
-          matrix.gene_descriptions.emplace_back();
-        }
-      }
-    }
-    if (cells.size() != width)
-      in.refuse("a ragged line: " + std::to_string(cells.size()) + " " + separator_name +
-                "-separated cells where the lines before have " + std::to_string(width));
-    if (rows_are_genes) {
-      matrix.gene_names.push_back(gene_name(in, cells[0], matrix.gene_names.size()));
-      matrix.gene_descriptions.emplace_back();
-    } else {
-      matrix.sample_names.emplace_back(trim_blanks(cells[0]));
-    }
-    const int row = rows_are_genes ? matrix.genes() - 1 : matrix.samples() - 1;
-    for (std::size_t c = 1; c < width; ++c) {
+  // Every line's values, and what was wrong with them, the first column included or not.
+  std::vector<double> by_row;
+  ValueProblems& problems = raw.problems;
+  if (choice.present) {
+    by_row = std::move(raw.rest);
+  } else {
+    ValueProblems first_problems;
+    by_row.reserve(rows * columns);
+    for (std::size_t r = 0; r < rows; ++r) {
       double value = 0;
-      std::string problem = parse_value_cell(cells[c], value);
-      if (!problem.empty()) {
-        const int column = static_cast<int>(c) - 1;
-        in.refuse(
-            gene_and_sample(matrix, rows_are_genes ? row : column, rows_are_genes ? column : row) +
-            ": " + problem + "; both programs need a complete table of finite numbers");
-      }
-      (rows_are_genes ? matrix.by_gene : by_sample).push_back(value);
+      if (!read_value_cell(raw.first_column[r], value, raw.style))
+        first_problems.add(raw.lines[r], r, 0, raw.first_column[r], raw.style);
+      by_row.push_back(value);
+      const auto rest = raw.rest.begin() + static_cast<std::ptrdiff_t>(r * (raw.width - 1));
+      by_row.insert(by_row.end(), rest, rest + static_cast<std::ptrdiff_t>(raw.width - 1));
     }
-    check_table_size(path, matrix.gene_names.size(), matrix.sample_names.size());
+    problems.merge(first_problems);
   }
-  if (width == 0)
-    common::fail(common::Fault::input_file,
-                 path + ": no data line after the header on line " + std::to_string(header_line));
-  if (!rows_are_genes) transpose_into(matrix, by_sample);
-  return matrix;
-}
 
-std::vector<std::string> read_label_list(const std::string& path,
-                                         const std::vector<std::string>& sample_names,
-                                         const LabelCountHint& hint) {
-  LineReader in(path);
-  std::vector<std::string> labels;
-  int line_of_extra = 0;  // the line of the first label beyond the samples
-  std::string extra;
-  std::string line;
-  while (in.next(line)) {
-    for (std::string& word : split_words(line)) {
-      if (labels.size() == sample_names.size() && line_of_extra == 0) {
-        line_of_extra = in.line_number();
-        extra = word;
-      }
-      labels.push_back(std::move(word));
-    }
+  std::vector<std::string> row_names;
+  row_names.reserve(rows);
+  for (std::size_t r = 0; r < rows; ++r)
+    row_names.push_back(choice.present ? std::string(trim_blanks(raw.first_column[r]))
+                                       : std::to_string(r + 1));
+  std::vector<std::string> column_names;
+  for (std::size_t c = raw.header.size() - columns; c < raw.header.size(); ++c)
+    column_names.emplace_back(trim_blanks(raw.header[c]));
+
+  ExpressionMatrix matrix;
+  if (choice.notice) matrix.notices.push_back(*choice.notice);
+  if (rows_are_genes) {
+    for (std::size_t g = 0; g < rows; ++g) gene_name(path, raw.lines[g], row_names[g], g);
+    matrix.gene_names = std::move(row_names);
+    matrix.sample_names = std::move(column_names);
+    matrix.by_gene = std::move(by_row);
+  } else {
+    for (std::size_t g = 0; g < columns; ++g) gene_name(path, raw.header_line, column_names[g], g);
+    matrix.gene_names = std::move(column_names);
+    matrix.sample_names = std::move(row_names);
+    matrix.by_gene = transposed(by_row, rows, columns);
   }
-  const std::size_t samples = sample_names.size();
-  if (labels.size() == samples) return labels;
-  const std::string other =
-      static_cast<long long>(labels.size()) == hint.genes
-          ? "; " + std::to_string(labels.size()) + " is the number of genes: if the matrix has " +
-                "its samples in " + hint.other_layout + ", give " + hint.other_option
-          : "";
-  if (labels.size() > samples)
-    common::fail(common::Fault::input_file,
-                 path + ":" + std::to_string(line_of_extra) + ": the label " + shown(extra) +
-                     " is one more than the " + std::to_string(samples) + " samples" + other);
-  common::fail(
-      common::Fault::input_file,
-      path + ": " + std::to_string(labels.size()) + " labels for " + std::to_string(samples) +
-          " samples: " + sample_named(sample_names, labels.size()) + " has no label" + other);
+  matrix.gene_descriptions.assign(matrix.gene_names.size(), std::string());
+
+  refuse_value_problems(path, problems, [&](const ValueProblem& p) {
+    const int row = static_cast<int>(p.row);
+    const int column = static_cast<int>(choice.present ? p.cell - 1 : p.cell);
+    return rows_are_genes ? gene_and_sample(matrix, row, column)
+                          : gene_and_sample(matrix, column, row);
+  });
+  // Numbered lines never repeat, so only names from the file can.
+  if (auto notice = duplicate_names_notice(path, "gene", matrix.gene_names))
+    matrix.notices.push_back(*notice);
+  if (auto notice = duplicate_names_notice(path, "sample", matrix.sample_names))
+    matrix.notices.push_back(*notice);
+  return matrix;
 }
 
 }  // namespace sampletable

@@ -2,6 +2,8 @@
 // cell passes on its way in.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,15 +15,63 @@ struct ExpressionMatrix {
   std::vector<std::string> gene_descriptions;  // one per gene; empty when the source has none
   std::vector<std::string> sample_names;       // in the order of the table's samples
   std::vector<double> by_gene;                 // gene g's values at [g * samples, (g+1) * samples)
+  // What the reader noticed or chose that the user should hear of (one line each).
+  std::vector<std::string> notices;
 
   int genes() const { return static_cast<int>(gene_names.size()); }
   int samples() const { return static_cast<int>(sample_names.size()); }
 };
 
-// Reads a value cell (surrounding blanks ignored) into `value`. Returns an empty string on
-// success, otherwise what is wrong with the cell: a missing value (empty, NA, NaN, null, N/A,
-// #N/A), a number that is not finite, or text that is not a number.
-std::string parse_value_cell(std::string_view cell, double& value);
+// How a value cell is written, however valid it is.
+struct NumberStyle {
+  // A comma stands for the decimal point (1,5): the style of files separated by semicolons.
+  bool decimal_comma = false;
+};
+
+// Reads a value cell (surrounding blanks ignored) into `value`; false when it is a missing
+// value (empty, NA, NaN, null, N/A, #N/A), a number that is not finite, or not a number.
+bool read_value_cell(std::string_view cell, double& value, NumberStyle style = {});
+
+// What is wrong with a cell that read_value_cell refuses, for a message.
+std::string value_cell_problem(std::string_view cell, NumberStyle style = {});
+
+// What a cell holds: a number (finite or not), a missing-value marker (or nothing), or text.
+enum class CellKind { number, missing, text };
+CellKind kind_of_cell(std::string_view cell, NumberStyle style = {});
+
+// Whether `text` (blanks trimmed) is empty or one of the missing-value markers above.
+bool is_missing_marker(std::string_view text);
+
+// A value cell that failed the checks: its line, the row it belongs to (from 0, in the order
+// of the file's data lines), its cell on the line (from 0) and what is wrong with it.
+struct ValueProblem {
+  int line = 0;
+  std::size_t row = 0;
+  std::size_t cell = 0;
+  std::string what;
+};
+
+// The value cells that failed: the first few in the order of the file, and how many in all.
+class ValueProblems {
+ public:
+  static constexpr std::size_t kept = 10;
+  // Counts the refused cell `text`; only the cells kept are described.
+  void add(int line, std::size_t row, std::size_t cell, std::string_view text, NumberStyle style);
+  // Takes in the problems of `other`, found in the same file, keeping the order of the file.
+  void merge(const ValueProblems& other);
+  std::size_t count() const { return count_; }
+  const std::vector<ValueProblem>& first() const { return first_; }
+
+ private:
+  std::vector<ValueProblem> first_;
+  std::size_t count_ = 0;
+};
+
+// Fails with Fault::input_file naming every problem kept (and the count of all), each as
+// "PATH:LINE: PLACE: what"; `place` names the gene and the sample of a problem. Does nothing
+// when there is none.
+void refuse_value_problems(const std::string& path, const ValueProblems& problems,
+                           const std::function<std::string(const ValueProblem&)>& place);
 
 // "sample 'NAME' (sample S)" for sample i of `sample_names`, for an error message; S = i + 1.
 std::string sample_named(const std::vector<std::string>& sample_names, std::size_t i);

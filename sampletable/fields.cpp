@@ -1,45 +1,61 @@
 #include "sampletable/fields.hpp"
 
+#include <algorithm>
 #include <cctype>
 
 namespace sampletable {
 
-std::vector<std::string> split_cells(std::string_view line, const Dialect& dialect,
-                                     std::string& error) {
-  std::vector<std::string> cells;
-  std::string cell;
+bool split_cells_into(std::string_view line, const Dialect& dialect,
+                      std::vector<std::string>& cells, std::string& error) {
+  std::size_t count = 0;  // cells of this line; the strings of `cells` are reused
+  auto next_cell = [&]() -> std::string& {
+    if (count == cells.size()) cells.emplace_back();
+    std::string& cell = cells[count++];
+    cell.clear();
+    return cell;
+  };
   std::size_t i = 0;
   while (true) {
-    cell.clear();
+    std::string& cell = next_cell();
     if (dialect.quoted && i < line.size() && line[i] == '"') {
       ++i;
       while (true) {
-        if (i >= line.size()) {
+        const std::size_t quote = line.find('"', i);
+        if (quote == std::string_view::npos) {
           error = "a quoted cell is not closed before the end of the line";
-          return {};
+          cells.clear();
+          return false;
         }
-        if (line[i] == '"') {
-          if (i + 1 < line.size() && line[i + 1] == '"') {
-            cell += '"';
-            i += 2;
-            continue;
-          }
+        cell.append(line.substr(i, quote - i));
+        i = quote + 1;
+        if (i < line.size() && line[i] == '"') {  // a doubled quote stands for one
+          cell += '"';
           ++i;
-          break;
+          continue;
         }
-        cell += line[i++];
+        break;
       }
       if (i < line.size() && line[i] != dialect.separator) {
-        error = "text after the closing quote of cell " + std::to_string(cells.size() + 1);
-        return {};
+        error = "text after the closing quote of cell " + std::to_string(count);
+        cells.clear();
+        return false;
       }
     } else {
-      while (i < line.size() && line[i] != dialect.separator) cell += line[i++];
+      const std::size_t end = std::min(line.find(dialect.separator, i), line.size());
+      cell.append(line.substr(i, end - i));
+      i = end;
     }
-    cells.push_back(cell);
     if (i >= line.size()) break;
     ++i;  // the separator
   }
+  cells.resize(count);
+  return true;
+}
+
+std::vector<std::string> split_cells(std::string_view line, const Dialect& dialect,
+                                     std::string& error) {
+  std::vector<std::string> cells;
+  split_cells_into(line, dialect, cells, error);
   return cells;
 }
 
@@ -62,8 +78,30 @@ std::vector<std::string> split_words(std::string_view line) {
 
 char detect_separator(std::string_view line) {
   if (line.find('\t') != std::string_view::npos) return '\t';
+  bool quoted = false;
+  bool semicolon = false, comma = false;
+  for (char c : line) {
+    if (c == '"') quoted = !quoted;
+    if (!quoted) {
+      semicolon = semicolon || c == ';';
+      comma = comma || c == ',';
+    }
+  }
+  if (semicolon && !comma) return ';';
   if (line.find(',') != std::string_view::npos) return ',';
   return '\t';
+}
+
+std::string separator_name(char separator) {
+  switch (separator) {
+    case '\t':
+      return "tab";
+    case ',':
+      return "comma";
+    case ';':
+      return "semicolon";
+  }
+  return shown(std::string_view(&separator, 1));
 }
 
 std::string_view trim_blanks(std::string_view text) {
@@ -84,7 +122,9 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
 std::string shown(std::string_view text) {
   static const char hex[] = "0123456789abcdef";
   constexpr std::size_t limit = 40;
-  std::string out = "'";
+  std::string out;
+  out.reserve(std::min(text.size(), limit) + 5);  // short text stays in the string itself
+  out += '\'';
   for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
     auto c = static_cast<unsigned char>(text[i]);
     if (c == '\t') {
@@ -98,7 +138,8 @@ std::string shown(std::string_view text) {
     }
   }
   if (text.size() > limit) out += "...";
-  return out + "'";
+  out += '\'';
+  return out;
 }
 
 }  // namespace sampletable

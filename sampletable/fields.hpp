@@ -20,15 +20,24 @@ struct Dialect {
 std::vector<std::string> split_cells(std::string_view line, const Dialect& dialect,
                                      std::string& error);
 
+// The same into `cells`, whose strings are reused line after line; false (and `cells`
+// empty) when the line is malformed.
+bool split_cells_into(std::string_view line, const Dialect& dialect,
+                      std::vector<std::string>& cells, std::string& error);
+
 // The cells of `line` between tabs, quotes being ordinary characters: such a split cannot fail.
 std::vector<std::string> split_tab_cells(std::string_view line);
 
 // The words of `line`: runs of characters other than blanks and tabs.
 std::vector<std::string> split_words(std::string_view line);
 
-// The separator of a table whose header is `line`: a tab when it holds one, else a comma
-// when it holds one, else a tab (a header of a single cell).
+// The separator of a table whose header is `line`: a tab when it holds one; else a semicolon
+// when one stands outside double quotes and no comma does; else a comma when it holds one;
+// else a tab (a header of a single cell).
 char detect_separator(std::string_view line);
+
+// "tab", "comma" or "semicolon", as messages name a separator.
+std::string separator_name(char separator);
 
 // `text` without the blanks (spaces and tabs) at either end.
 std::string_view trim_blanks(std::string_view text);

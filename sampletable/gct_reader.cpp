@@ -2,8 +2,8 @@
 
 #include "common/failure.hpp"
 #include "common/number_parse.hpp"
+#include "sampletable/duplicate_names.hpp"
 #include "sampletable/fields.hpp"
-#include "sampletable/line_reader.hpp"
 
 namespace sampletable {
 namespace {
@@ -38,8 +38,8 @@ std::string line_start(const std::vector<std::string>& cells) {
 
 }  // namespace
 
-ExpressionMatrix read_gct(const std::string& path) {
-  LineReader in(path);
+ExpressionMatrix read_gct(LineReader& in) {
+  const std::string& path = in.path();
 
   auto version = without_trailing_empty(split_tab_cells(next_line(in, "the version line #1.2")));
   if (version.size() != 1 || trim_blanks(version[0]) != "#1.2")
@@ -66,14 +66,17 @@ ExpressionMatrix read_gct(const std::string& path) {
   ExpressionMatrix matrix;
   matrix.sample_names.assign(header.begin() + 2, header.end());
 
+  ValueProblems problems;
   std::string line;
+  std::vector<std::string> cells;
+  std::string unused;  // an unquoted split cannot fail
   while (in.next(line)) {
     if (trim_blanks(line).empty()) continue;  // blank lines, at the end say, carry nothing
     const int gene = matrix.genes();
     if (gene == genes)
       in.refuse("a gene line beyond the " + std::to_string(genes) +
                 " genes that the counts line announces");
-    auto cells = split_tab_cells(line);
+    split_cells_into(line, Dialect{'\t', false}, cells, unused);
     if (cells.size() != static_cast<std::size_t>(samples) + 2)
       in.refuse("gene line " + std::to_string(gene + 1) + " has " + std::to_string(cells.size()) +
                 " cells, expected " + std::to_string(samples + 2) + " (name, description and " +
@@ -84,10 +87,9 @@ ExpressionMatrix read_gct(const std::string& path) {
     matrix.gene_descriptions.push_back(std::string(trim_blanks(cells[1])));
     for (int s = 0; s < samples; ++s) {
       double value = 0;
-      std::string problem = parse_value_cell(cells[static_cast<std::size_t>(s) + 2], value);
-      if (!problem.empty())
-        in.refuse(gene_and_sample(matrix, gene, s) + ": " + problem +
-                  "; both programs need a complete table of finite numbers");
+      const std::size_t cell = static_cast<std::size_t>(s) + 2;
+      if (!read_value_cell(cells[cell], value))
+        problems.add(in.line_number(), static_cast<std::size_t>(gene), cell, cells[cell], {});
       matrix.by_gene.push_back(value);
     }
   }
@@ -96,6 +98,13 @@ ExpressionMatrix read_gct(const std::string& path) {
                  path + ":" + std::to_string(in.line_number()) + ": the file ends after " +
                      std::to_string(matrix.genes()) + " of the " + std::to_string(genes) +
                      " gene lines that the counts line announces");
+  refuse_value_problems(path, problems, [&](const ValueProblem& p) {
+    return gene_and_sample(matrix, static_cast<int>(p.row), static_cast<int>(p.cell - 2));
+  });
+  if (auto notice = duplicate_names_notice(path, "gene", matrix.gene_names))
+    matrix.notices.push_back(*notice);
+  if (auto notice = duplicate_names_notice(path, "sample", matrix.sample_names))
+    matrix.notices.push_back(*notice);
   return matrix;
 }
 

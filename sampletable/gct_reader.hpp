@@ -6,13 +6,15 @@
 #include <string>
 
 #include "sampletable/expression.hpp"
+#include "sampletable/line_reader.hpp"
 
 namespace sampletable {
 
-// Reads `path` whole. Fails with Fault::input_file naming the file, the line and what was
-// wrong: another version line, counts that are not positive integers, a header or gene
-// line with another number of cells than the counts say, fewer or more gene lines than
-// announced, an empty gene name, or a value that is missing or not a finite number.
-ExpressionMatrix read_gct(const std::string& path);
+// Reads the whole input. Repeated gene or sample names are allowed and noticed. Fails with
+// Fault::input_file naming the file, the line and what was wrong: another version line,
+// counts that are not positive integers, a header or gene line with another number of cells
+// than the counts say, fewer or more gene lines than announced, an empty gene name, or values
+// that are missing or not finite numbers (all of them counted, the first ten named).
+ExpressionMatrix read_gct(LineReader& in);
 
 }  // namespace sampletable

@@ -1,6 +1,8 @@
 #include "sampletable/labels.hpp"
 
 #include "common/class_symbols.hpp"
+#include "common/failure.hpp"
+#include "sampletable/fields.hpp"
 
 namespace sampletable {
 
@@ -12,6 +14,14 @@ NumberedLabels number_by_first_appearance(const std::vector<std::string>& class_
   numbered.labels.reserve(found.sample_class.size());
   for (int position : found.sample_class) numbered.labels.push_back(position + 1);
   return numbered;
+}
+
+void require_two_classes(const NumberedLabels& labels, const std::string& path) {
+  if (labels.classes() == 1)
+    common::fail(common::Fault::input_file,
+                 path + ": every sample has the class " + shown(labels.class_names[0]) +
+                     ": genes are selected by how well they tell classes apart, so at least "
+                     "two classes are needed");
 }
 
 }  // namespace sampletable

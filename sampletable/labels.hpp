@@ -15,4 +15,8 @@ struct NumberedLabels {
 // Numbers the distinct class names of `class_of_sample` by first appearance.
 NumberedLabels number_by_first_appearance(const std::vector<std::string>& class_of_sample);
 
+// Fails with Fault::input_file, naming `path` and the class, when every sample has the same
+// class: genes are ranked by how well they tell classes apart, so one class ranks none.
+void require_two_classes(const NumberedLabels& labels, const std::string& path);
+
 }  // namespace sampletable

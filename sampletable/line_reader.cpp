@@ -1,49 +1,75 @@
 #include "sampletable/line_reader.hpp"
 
-#include <sys/types.h>
-
-#include <cerrno>
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "common/failure.hpp"
 
 namespace sampletable {
+namespace {
 
-LineReader::LineReader(const std::string& path) : path_(path) {
-  if (path == "-") {
-    file_ = stdin;
-    path_ = "standard input";
-    return;
-  }
-  file_ = std::fopen(path.c_str(), "r");
-  if (!file_) common::fail(common::Fault::input_file, path + ": " + std::strerror(errno));
-  owns_ = true;
+constexpr std::size_t chunk_bytes = std::size_t{1} << 16;
+
+}  // namespace
+
+LineReader::LineReader(const std::string& path)
+    : source_(std::make_unique<common::ByteSource>(path)), buffer_(chunk_bytes) {
+  path_ = source_->name();
 }
 
-LineReader::~LineReader() {
-  std::free(buffer_);
-  if (owns_) std::fclose(file_);
+LineReader::LineReader(std::string name, std::string_view text)
+    : path_(std::move(name)), window_(text) {}
+
+LineReader::~LineReader() = default;
+
+void LineReader::refuse_long_line() const {
+  refuse("the line is longer than " + std::to_string(max_line_bytes >> 20) +
+         " MiB, the longest line read; this is not a table of text lines");
+}
+
+bool LineReader::refill() {
+  if (!window_.empty()) return true;
+  if (!source_) return false;
+  const std::size_t got = source_->read(buffer_.data(), buffer_.size());
+  window_ = std::string_view(buffer_.data(), got);
+  return got > 0;
+}
+
+void LineReader::append(std::string& line, std::string_view piece) {
+  if (std::memchr(piece.data(), '\0', piece.size())) refuse("a NUL byte: this is not a text file");
+  // One byte more than the bound for the carriage return of a CRLF line end.
+  if (line.size() + piece.size() > max_line_bytes + 1) refuse_long_line();
+  try {
+    if (line.capacity() < line.size() + piece.size())
+      line.reserve(
+          std::min(max_line_bytes + 1, std::max(line.size() + piece.size(), 2 * line.capacity())));
+    line.append(piece);
+  } catch (const std::bad_alloc&) {
+    common::fail(common::Fault::allocation, path_ + ":" + std::to_string(line_number_) +
+                                                ": out of memory after " +
+                                                std::to_string(line.size()) + " bytes of the line");
+  }
 }
 
 bool LineReader::next(std::string& line) {
-  errno = 0;
-  ssize_t length = ::getline(&buffer_, &capacity_, file_);
-  if (length < 0) {
-    if (std::ferror(file_))
-      common::fail(common::Fault::input_file, path_ + ": read error after line " +
-                                                  std::to_string(line_number_) + ": " +
-                                                  std::strerror(errno));
-    return false;
-  }
+  line.clear();
+  if (!refill()) return false;
   ++line_number_;
-  auto size = static_cast<std::size_t>(length);
-  if (std::memchr(buffer_, '\0', size)) refuse("a NUL byte: this is not a text file");
-  if (size > 0 && buffer_[size - 1] == '\n') --size;
-  if (size > 0 && buffer_[size - 1] == '\r') --size;
-  std::size_t start = 0;
-  if (line_number_ == 1 && size >= 3 && std::memcmp(buffer_, "\xEF\xBB\xBF", 3) == 0) start = 3;
-  line.assign(buffer_ + start, size - start);
+  for (;;) {
+    const std::size_t end = window_.find('\n');
+    if (end != std::string_view::npos) {
+      append(line, window_.substr(0, end));
+      window_.remove_prefix(end + 1);
+      break;
+    }
+    append(line, window_);
+    window_ = {};
+    if (!refill()) break;  // the last line has no line end
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > max_line_bytes) refuse_long_line();
+  if (line_number_ == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
   return true;
 }
 

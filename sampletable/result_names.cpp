@@ -57,8 +57,7 @@ struct ResultLines {
   std::string path;
 };
 
-ResultLines read_lines(const std::string& path) {
-  LineReader in(path);
+ResultLines read_lines(LineReader& in) {
   ResultLines result;
   std::string line;
   while (in.next(line)) result.lines.push_back(line);
@@ -95,8 +94,7 @@ ResultKind detect_kind(const ResultLines& result) {
 
 }  // namespace
 
-std::vector<std::string> read_gene_names(const std::string& path) {
-  LineReader in(path);
+std::vector<std::string> read_gene_names(LineReader& in) {
   std::vector<std::string> names;
   std::string line;
   while (in.next(line)) {
@@ -115,9 +113,14 @@ std::vector<std::string> read_gene_names(const std::string& path) {
   return names;
 }
 
+std::vector<std::string> read_gene_names(const std::string& path) {
+  LineReader in(path);
+  return read_gene_names(in);
+}
+
 AnnotatedResult annotate_result(const std::vector<std::string>& names,
-                                const std::string& names_path, const std::string& path) {
-  const ResultLines result = read_lines(path);
+                                const std::string& names_path, LineReader& in) {
+  const ResultLines result = read_lines(in);
   AnnotatedResult annotated{detect_kind(result), {}};
   const int genes = static_cast<int>(names.size());
   for (std::size_t i = 0; i < result.lines.size(); ++i) {

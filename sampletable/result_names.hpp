@@ -5,12 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "sampletable/line_reader.hpp"
+
 namespace sampletable {
 
-// Reads the gene names of a names file: lines "G<TAB>NAME[<TAB>DESCRIPTION]" numbered
-// 1, 2, ... in order; blank lines and lines beginning with '#' are skipped. Returns the
+// Reads the gene names of a names file (the whole input): lines "G<TAB>NAME[<TAB>DESCRIPTION]"
+// numbered 1, 2, ... in order; blank lines and lines beginning with '#' are skipped. Returns the
 // names, gene G at index G-1. Fails with Fault::input_file naming the file, the line and
 // what was wrong.
+std::vector<std::string> read_gene_names(LineReader& in);
+// The same for the names file `path` ("-" for standard input, gzip read through).
 std::vector<std::string> read_gene_names(const std::string& path);
 
 enum class ResultKind {
@@ -24,11 +28,11 @@ struct AnnotatedResult {
   std::string text;  // every line of the result, a line end after each
 };
 
-// Reads the result file `path` ("-" for standard input), finds which kind it is and
+// Reads the result file `in` whole, finds which kind it is and
 // appends "<TAB>NAME" to each line that names a gene; other lines stay as they are.
 // `names_path` names the names file in messages. Fails with Fault::input_file naming the
 // file and the line of a malformed line or a gene number beyond the names.
 AnnotatedResult annotate_result(const std::vector<std::string>& names,
-                                const std::string& names_path, const std::string& path);
+                                const std::string& names_path, LineReader& in);
 
 }  // namespace sampletable

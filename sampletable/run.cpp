@@ -1,5 +1,8 @@
 #include "sampletable/run.hpp"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +14,9 @@
 #include "sampletable/conversion_output.hpp"
 #include "sampletable/delimited_reader.hpp"
 #include "sampletable/gct_reader.hpp"
+#include "sampletable/label_list.hpp"
+#include "sampletable/line_reader.hpp"
+#include "sampletable/output_targets.hpp"
 #include "sampletable/result_names.hpp"
 
 namespace sampletable {
@@ -18,19 +24,30 @@ namespace {
 
 constexpr const char* usage_text =
     "usage: sampletable from-gct EXPR.gct LABELS.cls -o TABLE [-n NAMES]\n"
-    "       sampletable from-tsv MATRIX.tsv --labels LABELS.txt -o TABLE [-n NAMES]\n"
-    "                   [--genes-in-rows | --genes-in-columns]\n"
+    "       sampletable from-tsv MATRIX --labels LABELS -o TABLE [-n NAMES]\n"
+    "                   [--genes-in-rows | --genes-in-columns] [--row-names | --no-row-names]\n"
+    "                   [--sep tab|,|;] [--labels-header]\n"
     "       sampletable names NAMES RESULT\n"
+    "       sampletable --help | --version\n"
     "\n"
     "from-gct   convert a GCT 1.2 expression file and its CLS class file\n"
-    "from-tsv   convert a tab- or comma-separated matrix with a header row of names and a\n"
-    "           file of one label per sample (genes in rows unless --genes-in-columns)\n"
+    "from-tsv   convert a tab-, comma- or semicolon-separated matrix with a header row of\n"
+    "           names and a file of one label per line (genes in rows unless\n"
+    "           --genes-in-columns)\n"
     "names      print a geneclust result (RelevanceValues_1.txt, a Cluster-<n> file or\n"
     "           geneclust's standard output; - for standard input) with gene names\n"
     "\n"
-    "-o, --output TABLE   the sample table to write\n"
+    "-o, --output TABLE   the sample table to write; - for standard output\n"
     "-n, --names NAMES    also write the names file: class and gene numbers with names\n"
-    "-l, --labels FILE    the labels of from-tsv\n";
+    "-l, --labels FILE    the labels of from-tsv\n"
+    "--row-names          the first column of the matrix names its lines\n"
+    "--no-row-names       the first column holds values (the lines are numbered)\n"
+    "                     (without either, the header and the data decide)\n"
+    "--sep SEP            the matrix's separator: tab, ',' or ';' (default: from the header)\n"
+    "--labels-header      the first line of the label file is a header\n"
+    "\n"
+    "Inputs may be gzip-compressed; - reads standard input.\n"
+    "Exit status: 0 done, 1 error, 2 usage error.\n";
 
 [[noreturn]] void usage_error(const std::string& what) {
   common::fail(common::Fault::usage_error, what);
@@ -42,7 +59,25 @@ struct Arguments {
   std::optional<std::string> names;
   std::optional<std::string> labels;
   std::optional<Orientation> orientation;
+  std::optional<RowNames> row_names;
+  std::optional<char> separator;
+  bool labels_header = false;
+  bool help = false;
 };
+
+char separator_of(const std::string& command, const std::string& value) {
+  if (value == "tab" || value == "\t" || value == "\\t") return '\t';
+  if (value == "," || value == "comma") return ',';
+  if (value == ";" || value == "semicolon") return ';';
+  usage_error(command + ": --sep takes tab, ',' or ';', not '" + value + "'");
+}
+
+// Sets `slot` to `value`, refusing a second, different choice of the same setting.
+template <class T>
+void choose(const std::string& command, std::optional<T>& slot, T value, const char* options) {
+  if (slot && *slot != value) usage_error(command + ": " + options + " exclude each other");
+  slot = value;
+}
 
 // Reads the operands and options after the subcommand; `allowed` lists the options it takes.
 Arguments parse_arguments(const std::string& command, int argc, char** argv,
@@ -54,22 +89,36 @@ Arguments parse_arguments(const std::string& command, int argc, char** argv,
       args.operands.push_back(arg);
       continue;
     }
+    if (arg == "-h" || arg == "--help") {
+      args.help = true;
+      return args;
+    }
     bool known = false;
     for (const std::string& name : allowed) known = known || name == arg;
     if (!known) usage_error(command + ": unknown option " + arg);
     if (arg == "--genes-in-rows" || arg == "--genes-in-columns") {
-      Orientation chosen =
-          arg == "--genes-in-rows" ? Orientation::genes_in_rows : Orientation::genes_in_columns;
-      if (args.orientation && *args.orientation != chosen)
-        usage_error(command + ": --genes-in-rows and --genes-in-columns exclude each other");
-      args.orientation = chosen;
+      choose(command, args.orientation,
+             arg == "--genes-in-rows" ? Orientation::genes_in_rows : Orientation::genes_in_columns,
+             "--genes-in-rows and --genes-in-columns");
       continue;
     }
-    if (i + 1 >= argc) usage_error(command + ": option " + arg + " needs a file name");
+    if (arg == "--row-names" || arg == "--no-row-names") {
+      choose(command, args.row_names, arg == "--row-names" ? RowNames::present : RowNames::absent,
+             "--row-names and --no-row-names");
+      continue;
+    }
+    if (arg == "--labels-header") {
+      args.labels_header = true;
+      continue;
+    }
+    if (i + 1 >= argc)
+      usage_error(command + ": option " + arg +
+                  (arg == "--sep" ? " needs a separator" : " needs a file name"));
     std::string value = argv[++i];
     if (arg == "-o" || arg == "--output") args.output = value;
     if (arg == "-n" || arg == "--names") args.names = value;
     if (arg == "-l" || arg == "--labels") args.labels = value;
+    if (arg == "--sep") args.separator = separator_of(command, value);
   }
   return args;
 }
@@ -81,16 +130,40 @@ void expect_operands(const std::string& command, const Arguments& args, std::siz
                 " file names");
 }
 
-void check_outputs(const std::string& command, const Arguments& args) {
-  if (!args.output) usage_error(command + ": the option -o TABLE is missing");
-  if (args.names && *args.names == *args.output)
-    usage_error(command + ": the table and the names file must be different files");
+// Standard input can be read once.
+void one_from_standard_input(const std::string& command, const std::string& a, const std::string& b,
+                             const char* what) {
+  if (a == "-" && b == "-")
+    usage_error(command + ": " + what + " cannot both come from standard input");
 }
 
+// The output paths, checked before any input is read.
+OutputTargets output_targets(const std::string& command, const Arguments& args,
+                             const std::vector<NamedInput>& inputs) {
+  if (!args.output) usage_error(command + ": the option -o TABLE is missing");
+  if (args.names && *args.names == "-")
+    usage_error(command +
+                ": the names file cannot go to standard output (-o - sends the table "
+                "there); give it a file name");
+  OutputTargets targets;
+  if (*args.output != "-") targets.table = *args.output;
+  targets.names = args.names;
+  check_output_targets(targets, inputs);
+  return targets;
+}
+
+void tell(const std::vector<std::string>& notices) {
+  for (const std::string& notice : notices)
+    std::fprintf(stderr, "sampletable: %s\n", notice.c_str());
+  std::fflush(stderr);
+}
+
+// What was written; on standard error when the table itself went to standard output.
 void report_conversion(const ExpressionMatrix& matrix, const NumberedLabels& labels,
-                       const Arguments& args) {
-  common::TextWriter& out = common::standard_output();
-  out.text(*args.output);
+                       const OutputTargets& targets) {
+  common::TextWriter error_stream(STDERR_FILENO, "standard error");
+  common::TextWriter& out = targets.table ? common::standard_output() : error_stream;
+  out.text(targets.table ? *targets.table : "standard output");
   out.text(": ");
   out.integer(matrix.samples());
   out.text(" samples, ");
@@ -98,53 +171,81 @@ void report_conversion(const ExpressionMatrix& matrix, const NumberedLabels& lab
   out.text(" genes, ");
   out.integer(labels.classes());
   out.text(" classes\n");
-  if (args.names) {
-    out.text(*args.names);
+  if (targets.names) {
+    out.text(*targets.names);
     out.text(": names of the genes and classes\n");
   }
   out.flush();
 }
 
-void from_gct(int argc, char** argv) {
+bool from_gct(int argc, char** argv) {
   const std::string command = "from-gct";
   Arguments args = parse_arguments(command, argc, argv, {"-o", "--output", "-n", "--names"});
+  if (args.help) return false;
   expect_operands(command, args, 2, "EXPR.gct LABELS.cls");
-  check_outputs(command, args);
-  ExpressionMatrix matrix = read_gct(args.operands[0]);
-  NumberedLabels labels =
-      number_by_first_appearance(read_cls(args.operands[1], matrix.sample_names));
-  write_conversion(matrix, labels, *args.output, args.names);
-  report_conversion(matrix, labels, args);
+  one_from_standard_input(command, args.operands[0], args.operands[1],
+                          "the expression file and the class file");
+  const OutputTargets targets = output_targets(
+      command, args,
+      {{"the expression file", args.operands[0]}, {"the class file", args.operands[1]}});
+  LineReader expression(args.operands[0]);
+  ExpressionMatrix matrix = read_gct(expression);
+  tell(matrix.notices);
+  LineReader classes(args.operands[1]);
+  NumberedLabels labels = number_by_first_appearance(read_cls(classes, matrix.sample_names));
+  require_two_classes(labels, classes.path());
+  write_conversion(matrix, labels, targets.table, targets.names);
+  report_conversion(matrix, labels, targets);
+  return true;
 }
 
-void from_tsv(int argc, char** argv) {
+bool from_tsv(int argc, char** argv) {
   const std::string command = "from-tsv";
-  Arguments args = parse_arguments(command, argc, argv,
-                                   {"-o", "--output", "-n", "--names", "-l", "--labels",
-                                    "--genes-in-rows", "--genes-in-columns"});
+  Arguments args = parse_arguments(
+      command, argc, argv,
+      {"-o", "--output", "-n", "--names", "-l", "--labels", "--genes-in-rows", "--genes-in-columns",
+       "--row-names", "--no-row-names", "--sep", "--labels-header"});
+  if (args.help) return false;
   expect_operands(command, args, 1, "MATRIX");
   if (!args.labels) usage_error(command + ": the option --labels LABELS is missing");
-  check_outputs(command, args);
-  const Orientation orientation = args.orientation.value_or(Orientation::genes_in_rows);
-  ExpressionMatrix matrix = read_delimited(args.operands[0], orientation);
-  const LabelCountHint hint = orientation == Orientation::genes_in_rows
+  one_from_standard_input(command, args.operands[0], *args.labels, "the matrix and the labels");
+  const OutputTargets targets = output_targets(
+      command, args, {{"the matrix", args.operands[0]}, {"the label file", *args.labels}});
+  DelimitedOptions options;
+  options.orientation = args.orientation.value_or(Orientation::genes_in_rows);
+  options.row_names = args.row_names.value_or(RowNames::detect);
+  options.separator = args.separator.value_or(0);
+  LineReader matrix_input(args.operands[0]);
+  ExpressionMatrix matrix = read_delimited(matrix_input, options);
+  tell(matrix.notices);
+  const LabelCountHint hint = options.orientation == Orientation::genes_in_rows
                                   ? LabelCountHint{matrix.genes(), "rows", "--genes-in-columns"}
                                   : LabelCountHint{matrix.genes(), "columns", "--genes-in-rows"};
-  NumberedLabels labels =
-      number_by_first_appearance(read_label_list(*args.labels, matrix.sample_names, hint));
-  write_conversion(matrix, labels, *args.output, args.names);
-  report_conversion(matrix, labels, args);
+  LineReader label_input(*args.labels);
+  LabelList list = read_label_list(label_input, matrix.sample_names, hint, args.labels_header);
+  tell(list.notices);
+  NumberedLabels labels = number_by_first_appearance(list.labels);
+  require_two_classes(labels, label_input.path());
+  write_conversion(matrix, labels, targets.table, targets.names);
+  report_conversion(matrix, labels, targets);
+  return true;
 }
 
-void names(int argc, char** argv) {
+bool names(int argc, char** argv) {
   const std::string command = "names";
   Arguments args = parse_arguments(command, argc, argv, {});
+  if (args.help) return false;
   expect_operands(command, args, 2, "NAMES RESULT");
-  std::vector<std::string> gene_names = read_gene_names(args.operands[0]);
-  AnnotatedResult annotated = annotate_result(gene_names, args.operands[0], args.operands[1]);
+  one_from_standard_input(command, args.operands[0], args.operands[1],
+                          "the names file and the result");
+  LineReader names_input(args.operands[0]);
+  std::vector<std::string> gene_names = read_gene_names(names_input);
+  LineReader result(args.operands[1]);
+  AnnotatedResult annotated = annotate_result(gene_names, args.operands[0], result);
   common::TextWriter& out = common::standard_output();
   out.text(annotated.text);
   out.flush();
+  return true;
 }
 
 }  // namespace
@@ -155,19 +256,23 @@ int run_sampletable(int argc, char** argv) {
                                     "Try 'sampletable --help' for the usage."};
   return common::run_guarded(reporting, [&] {
     const std::string command = argc > 1 ? argv[1] : "";
+    bool done = true;
     if (command == "-h" || command == "--help") {
-      common::standard_output().text(usage_text);
+      done = false;
+    } else if (command == "--version") {
+      common::standard_output().text("sampletable " SAMPLETABLE_VERSION "\n");
     } else if (command == "from-gct") {
-      from_gct(argc, argv);
+      done = from_gct(argc, argv);
     } else if (command == "from-tsv") {
-      from_tsv(argc, argv);
+      done = from_tsv(argc, argv);
     } else if (command == "names") {
-      names(argc, argv);
+      done = names(argc, argv);
     } else if (command.empty()) {
       usage_error("a subcommand is missing (from-gct, from-tsv or names)");
     } else {
       usage_error("unknown subcommand " + command + " (from-gct, from-tsv or names)");
     }
+    if (!done) common::standard_output().text(usage_text);
   });
 }
 

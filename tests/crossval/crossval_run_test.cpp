@@ -4,8 +4,12 @@
 // every bad command line or table is refused before anything is written.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -124,7 +128,8 @@ TEST(CrossvalRun, WholeTableResultsAreGeneclustsAndLeaveOneOutOnEveryValueIsLooe
 
     Files ours = files_in(cv.path(), "t.txt");
     const auto rows = accuracies(ours["cv_accuracy.tsv"]);
-    for (const char* name : {"cv_accuracy.tsv", "cv_predictions.tsv", "cv_genes.tsv"})
+    for (const char* name :
+         {"cv_accuracy.tsv", "cv_predictions.tsv", "cv_genes.tsv", "clusters.tsv", "run.json"})
       ASSERT_EQ(ours.erase(name), 1u) << name;
     EXPECT_EQ(ours, files_in(gc.path(), "t.txt"));
     EXPECT_EQ(rows.at("full none"), looeval_accuracy(gc, "t.txt"));
@@ -175,23 +180,30 @@ TEST(CrossvalRun, AFoldsSelectionIsGeneclustOnItsTrainingSamples) {
 }
 
 TEST(CrossvalRun, EveryThreadCountGivesTheSameBytes) {
+  // run.json records the command line, so it differs in the value of -j alone.
+  const auto masked = [](Files files, const std::string& threads) {
+    std::string& record = files.at("run.json");
+    const std::string given = "\"-j\", \"" + threads + "\"";
+    const std::size_t at = record.find(given);
+    EXPECT_NE(at, std::string::npos) << record;
+    if (at != std::string::npos) record.replace(at, given.size(), "\"-j\", \"#\"");
+    return files;
+  };
   const std::string text = random_table(9, 41, 70, 2);
-  Files first;
-  std::string first_out;
-  for (const char* threads : {"1", "4", "13"}) {
-    for (const char* folds : {"5", "41"}) {
+  for (const char* folds : {"5", "41"}) {
+    Files first;
+    std::string first_out;
+    for (const char* threads : {"1", "4", "13"}) {
       SCOPED_TRACE(std::string(threads) + " threads, " + folds + " folds");
       ScratchDir dir;
       write_file(dir.file("t.txt"), text);
       const RunResult run = run_in(dir, {"-f", "t.txt", "-k", folds, "-j", threads, "-s", "3"});
       ASSERT_EQ(run.status, 0) << run.err;
-      const Files files = files_in(dir.path(), "t.txt");
-      if (std::string(threads) == "1") {
-        if (std::string(folds) == "5") {
-          first = files;
-          first_out = run.out;
-        }
-      } else if (std::string(folds) == "5") {
+      const Files files = masked(files_in(dir.path(), "t.txt"), threads);
+      if (first.empty()) {
+        first = files;
+        first_out = run.out;
+      } else {
         EXPECT_EQ(files, first);
         EXPECT_EQ(run.out, first_out);
       }
@@ -339,6 +351,103 @@ TEST(CrossvalRun, HelpAndVersion) {
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("geneclust-cv ", 0), 0u);
   EXPECT_TRUE(test_support::list_dir(dir.path()).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Runs every fold of `table_file` in `dir` as a job of its own.
+void run_fold_jobs(const ScratchDir& dir, const std::string& table_file,
+                   const std::vector<std::string>& settings, int folds) {
+  for (int fold = 0; fold <= folds; ++fold) {
+    std::vector<std::string> args = {"-f",     table_file,           "-k", std::to_string(folds),
+                                     "--fold", std::to_string(fold), "-o", "jobs"};
+    args.insert(args.end(), settings.begin(), settings.end());
+    const RunResult run = run_in(dir, args);
+    ASSERT_EQ(run.status, 0) << run.err;
+  }
+}
+
+TEST(CrossvalFolds, JobsMergedGiveTheFilesOfASingleRun) {
+  ScratchDir dir;
+  write_file(dir.file("t.txt"), random_table(6, 29, 40, 3));
+  run_fold_jobs(dir, "t.txt", {"-s", "5", "-t", "0.8"}, 4);
+  const RunResult merge = run_in(dir, {"--merge", "jobs"});
+  ASSERT_EQ(merge.status, 0) << merge.err;
+  ASSERT_EQ(run_in(dir, {"-f", "t.txt", "-k", "4", "-s", "5", "-t", "0.8", "-o", "single"}).status,
+            0);
+  Files merged = test_support::read_files(dir.file("jobs"));
+  Files single = test_support::read_files(dir.file("single"));
+  for (int fold = 0; fold <= 4; ++fold)
+    EXPECT_EQ(merged.erase("cv_fold-" + std::to_string(fold) + ".tsv"), 1u) << fold;
+  // run.json records each run's own command line.
+  EXPECT_EQ(merged.erase("run.json"), 1u);
+  EXPECT_EQ(single.erase("run.json"), 1u);
+  EXPECT_EQ(merged, single);
+}
+
+TEST(CrossvalFolds, AnIncompleteOrMixedSetIsRefused) {
+  ScratchDir dir;
+  write_file(dir.file("t.txt"), random_table(6, 29, 40, 3));
+  write_file(dir.file("u.txt"), random_table(7, 29, 40, 3));
+  run_fold_jobs(dir, "t.txt", {}, 3);
+  const auto jobs = test_support::read_files(dir.file("jobs"));
+  // Fold files of runs that differ in one setting each, to mix in.
+  const struct {
+    std::string table;
+    std::vector<std::string> settings;
+  } others[] = {{"t.txt", {"-s", "2"}}, {"t.txt", {"-t", "0.8"}}, {"u.txt", {}}};
+  std::vector<std::string> other_fold_2;
+  for (const auto& other : others) {
+    ScratchDir o;
+    write_file(o.file(other.table), read_file(dir.file(other.table)));
+    std::vector<std::string> args = {"-f", other.table, "-k", "3", "--fold", "2", "-o", "x"};
+    args.insert(args.end(), other.settings.begin(), other.settings.end());
+    ASSERT_EQ(run_in(o, args).status, 0);
+    other_fold_2.push_back(read_file(o.file("x/cv_fold-2.tsv")));
+  }
+  std::string four_folds;
+  {
+    ScratchDir o;
+    write_file(o.file("t.txt"), read_file(dir.file("t.txt")));
+    ASSERT_EQ(run_in(o, {"-f", "t.txt", "-k", "4", "--fold", "2", "-o", "x"}).status, 0);
+    four_folds = read_file(o.file("x/cv_fold-2.tsv"));
+  }
+
+  const struct Case {
+    std::string what;
+    std::string name;                     // the file to change
+    std::optional<std::string> contents;  // nothing: removed
+    std::string says;
+  } cases[] = {
+      {"a missing fold", "cv_fold-2.tsv", std::nullopt, "cv_fold-2.tsv missing"},
+      {"the selection on all samples missing", "cv_fold-0.tsv", std::nullopt,
+       "cv_fold-0.tsv missing"},
+      {"another seed", "cv_fold-2.tsv", other_fold_2[0], "comes from another run"},
+      {"another threshold", "cv_fold-2.tsv", other_fold_2[1], "comes from another run"},
+      {"another table", "cv_fold-2.tsv", other_fold_2[2], "comes from another run"},
+      {"another fold count", "cv_fold-2.tsv", four_folds, "comes from another run"},
+      {"a fold under another's name", "cv_fold-3.tsv", jobs.at("cv_fold-2.tsv"),
+       "holds fold 2, which belongs in cv_fold-2.tsv"},
+      {"a fold beyond the count", "cv_fold-4.tsv", jobs.at("cv_fold-3.tsv"), "holds fold 3"},
+      {"a cut file", "cv_fold-1.tsv", jobs.at("cv_fold-1.tsv").substr(0, 60),
+       "jobs/cv_fold-1.tsv:2: malformed sha256 line"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir trial;
+    ASSERT_EQ(::mkdir(trial.file("jobs").c_str(), 0755), 0);
+    for (const auto& [name, text] : jobs) write_file(trial.file("jobs/" + name), text);
+    if (c.contents)
+      write_file(trial.file("jobs/" + c.name), *c.contents);
+    else
+      ASSERT_EQ(::unlink(trial.file("jobs/" + c.name).c_str()), 0);
+    const RunResult merge = run_in(trial, {"--merge", "jobs"});
+    EXPECT_EQ(merge.status, 1);
+    EXPECT_NE(merge.err.find(c.says), std::string::npos) << merge.err;
+    EXPECT_FALSE(test_support::file_exists(trial.file("jobs/cv_accuracy.tsv")));
+  }
 }
 
 }  // namespace

@@ -343,7 +343,8 @@ void expect_same_cross_validation(const std::string& text, int folds, unsigned l
   EXPECT_EQ(ours["cv_accuracy.tsv"], e.accuracy);
   EXPECT_EQ(differential::first_difference(ours["cv_predictions.tsv"], e.predictions), "");
   EXPECT_EQ(differential::first_difference(ours["cv_genes.tsv"], e.genes), "");
-  for (const char* name : {"cv_accuracy.tsv", "cv_predictions.tsv", "cv_genes.tsv"})
+  for (const char* name :
+       {"cv_accuracy.tsv", "cv_predictions.tsv", "cv_genes.tsv", "clusters.tsv", "run.json"})
     ours.erase(name);
   EXPECT_EQ(differential::file_set_difference(ours, e.whole), "");
 }

@@ -68,6 +68,15 @@ INSTANTIATE_TEST_SUITE_P(Data, LooevalOnRealTables, testing::ValuesIn(real_table
                          });
 #endif
 
+// One class: every vote is right. Our run also warns on standard error; its accuracy line stays
+// the baseline's.
+TEST(LooevalOnASingleClass, MatchesBaseline) {
+  ScratchDir input_dir;
+  const std::string table_path = input_dir.file("table.txt");
+  test_support::write_file(table_path, "5 2 1\n0.5 3 -4\n1.5 2 -4\n-2 1 -4\n4 0 -4\n0 9 -4\n");
+  expect_same_accuracy(table_path);
+}
+
 constexpr int seeds_per_batch = 10;
 constexpr int batches = 30;
 

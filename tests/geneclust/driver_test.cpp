@@ -67,8 +67,11 @@ TEST(GeneclustOptions, EchoLinesUsageAndStatuses) {
       {{"table.txt"}, usage, 1, ""},  // an operand is no input file
       {{"-h"}, usage, 1, ""},
       {{"-f", "table.txt", "-t", "0.75"}, table_line + "\tThreshold: 0.750000\n", 0, ""},
-      {{"-t", "abc", "-f", "table.txt"}, "\tThreshold: 0.000000\n" + table_line, 0, ""},
-      {{"-f", "table.txt", "-t", "0.8x"}, table_line + "\tThreshold: 0.800000\n", 0, ""},
+      // Every spelling of a real number that a table may hold is a threshold.
+      {{"-t", "+.5", "-f", "table.txt"}, "\tThreshold: 0.500000\n" + table_line, 0, ""},
+      {{"-f", "table.txt", "-t", "1e0"}, table_line + "\tThreshold: 1.000000\n", 0, ""},
+      {{"-f", "table.txt", "-t", "0x1.8p-1"}, table_line + "\tThreshold: 0.750000\n", 0, ""},
+      {{"-f", "table.txt", "-t", "1e-400"}, table_line + "\tThreshold: 0.000000\n", 0, ""},
       {{"-t", "0.5", "-f", "table.txt", "-t", "1e-3"},
        "\tThreshold: 0.500000\n" + table_line + "\tThreshold: 0.001000\n",
        0,
@@ -114,6 +117,129 @@ TEST(GeneclustOptions, EchoLinesUsageAndStatuses) {
       EXPECT_NE(r.err.find(c.err_part), std::string::npos) << r.err;
     }
   }
+}
+
+// A threshold must be one whole real number, as a table writes them, and a finite one: the run
+// stops at once with status 1, the echo lines before it, no echo of its own, one line on
+// standard error and no file.
+TEST(GeneclustOptions, RefusesAThresholdThatIsNotWhollyAFiniteNumber) {
+  const std::string table_line = "\tFile stem <table.txt>\n";
+  struct Case {
+    std::string value;
+    const char* why;  // a part of the standard-error line
+  };
+  const Case cases[] = {
+      {"abc", "must be a number"},
+      {"0.8x", "must be a number"},
+      {" 0.9", "must be a number"},
+      {"0.9 ", "must be a number"},
+      {"", "must be a number"},
+      {"1,5", "must be a number"},
+      {"--help", "must be a number"},  // the value of -t, no request for the help
+      {"nan", "finite"},
+      {"-nan", "finite"},
+      {"inf", "finite"},
+      {"-Infinity", "finite"},
+      {"1e400", "finite"},  // read as infinity, as the table reader reads it
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("-t [" + c.value + "]");
+    const Outcome after_f = run_geneclust({"-f", "table.txt", "-t", c.value});
+    EXPECT_EQ(after_f.result.status, 1);
+    EXPECT_EQ(after_f.result.out, table_line);
+    const std::string lead = "geneclust: -t '" + c.value + "': ";
+    EXPECT_EQ(after_f.result.err.substr(0, lead.size()), lead) << after_f.result.err;
+    EXPECT_NE(after_f.result.err.find(c.why), std::string::npos) << after_f.result.err;
+    EXPECT_EQ(after_f.result.err.find('\n'), after_f.result.err.size() - 1) << "one line";
+    EXPECT_TRUE(after_f.files.empty());
+
+    // Options take effect in order: a refused -t stops before a later -f is looked at.
+    const Outcome before_f = run_geneclust({"-t", c.value, "-f", "table.txt"});
+    EXPECT_EQ(before_f.result.status, 1);
+    EXPECT_EQ(before_f.result.out, "");
+    EXPECT_EQ(before_f.result.err, after_f.result.err);
+  }
+}
+
+// --help and --version as arguments of their own, wherever they stand, print on standard
+// output and end with status 0 before anything else happens: no echo, no usage, no file. As
+// the value of an option, or after "--", they are what they were before.
+TEST(GeneclustOptions, HelpAndVersion) {
+  const std::string version_line = std::string("geneclust ") + EXPECTED_VERSION + "\n";
+  const std::string help = run_geneclust({"--help"}).result.out;
+  EXPECT_EQ(help.rfind("Usage: geneclust -f FILE", 0), 0u) << help;
+  for (const char* option : {"-f FILE", "-t THRESHOLD", "-o DIR", "-p VALUE", "-h ", "--help",
+                             "--version", "OMP_NUM_THREADS"})
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+
+  const std::vector<std::vector<std::string>> asking_help = {
+      {"--help"},
+      {"-f", "table.txt", "--help"},
+      {"-h", "--help"},
+      {"table.txt", "--help", "--version"},  // the first request counts
+      {"-x", "--help"},
+      {"-pt", "--help"},  // -p took "t" from its own argument
+      {"-t", "abc", "--help"},
+  };
+  for (const auto& args : asking_help) {
+    SCOPED_TRACE("geneclust" + joined(args));
+    const Outcome outcome = run_geneclust(args);
+    EXPECT_EQ(outcome.result.status, 0);
+    EXPECT_EQ(outcome.result.out, help);
+    EXPECT_EQ(outcome.result.err, "");
+    EXPECT_TRUE(outcome.files.empty());
+  }
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"--version"}, {"-f", "table.txt", "-o", "out", "--version"}, {"--version", "--help"}}) {
+    SCOPED_TRACE("geneclust" + joined(args));
+    const Outcome outcome = run_geneclust(args);
+    EXPECT_EQ(outcome.result.status, 0);
+    EXPECT_EQ(outcome.result.out, version_line);
+    EXPECT_EQ(outcome.result.err, "");
+    EXPECT_TRUE(outcome.files.empty());
+  }
+
+  const OptionCase not_asking[] = {
+      {{"-f", "--help"}, "\tFile stem <--help>\n" + input_error, 1, "--help"},
+      {{"-f", "table.txt", "-o", "--version"},
+       "\tFile stem <table.txt>\n\tOutput folder <--version>\n",
+       0,
+       ""},
+      {{"-p", "--help", "-f", "table.txt"}, "\tFile stem <table.txt>\n", 0, ""},
+      {{"--", "--help"}, usage, 1, ""},
+      {{"--helpx"}, "Unrecognised option\n", 1, "invalid option -- '-'"},
+      {{"--foo"}, "Unrecognised option\n", 1, "invalid option -- '-'"},
+  };
+  for (const auto& c : not_asking) {
+    SCOPED_TRACE("geneclust" + joined(c.args));
+    const RunResult r = run_geneclust(c.args).result;
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.out.substr(0, c.status == 0 ? c.out.size() : std::string::npos), c.out);
+    EXPECT_NE(r.err.find(c.err_part), std::string::npos) << r.err;
+  }
+}
+
+// A table whose samples all carry one label runs as any other, with one warning line on
+// standard error. The one-gene table of three samples is one class interval, so every sample
+// lies in exactly one: relevance 1, one cluster led by gene 1.
+TEST(GeneclustRun, WarnsAboutASingleClassAndRunsAsBefore) {
+  const Outcome outcome = run_geneclust({"-f", "table.txt"}, "3 1 1\n0.1 5\n0.2 5\n0.3 5\n");
+  const RunResult& r = outcome.result;
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(test_support::mask_elapsed_time(r.out),
+            "\tFile stem <table.txt>\n\nRank::1\t\nNumber of Clusters:  1\n"
+            "----------------------\nRank:1\tFeature:1\tSimilarity:1\tRelevance:1.000000\n"
+            "\nTOTAL TIME REQUIRED=# millisec\n");
+  EXPECT_EQ(r.err,
+            "geneclust: table.txt: warning: every sample has the same label, so the result says "
+            "nothing about separating classes\n");
+  EXPECT_EQ(outcome.files.at("Cluster-1"), "0 1");
+
+  // Two classes, or one label where two are declared (an error of its own): no warning.
+  EXPECT_EQ(run_geneclust({"-f", "table.txt"}).result.err, "");
+  const RunResult wrong_count = run_geneclust({"-f", "table.txt"}, "2 1 2\n0.1 5\n0.2 5\n").result;
+  EXPECT_EQ(wrong_count.status, 1);
+  EXPECT_EQ(wrong_count.err.find("warning"), std::string::npos) << wrong_count.err;
 }
 
 // What was printed stands before whatever "clear" writes to the terminal.
@@ -189,15 +315,10 @@ TEST(GeneclustRun, RunsThatMustNotDiffer) {
   const std::string per_line = valid_table;
   const SameRunCase cases[] = {
       {"-p changes nothing", {"-p", "3", "-f", "table.txt"}, per_line, plain, per_line},
-      {"-t 0.8x is -t 0.8",
-       {"-t", "0.8x", "-f", "table.txt"},
+      {"-t 9e-1 is -t 0.9",
+       {"-t", "9e-1", "-f", "table.txt"},
        per_line,
-       {"-t", "0.8", "-f", "table.txt"},
-       per_line},
-      {"-t abc is -t 0",
-       {"-t", "abc", "-f", "table.txt"},
-       per_line,
-       {"-t", "0", "-f", "table.txt"},
+       {"-t", "0.9", "-f", "table.txt"},
        per_line},
       {"one line", plain, "4 2 2 0.0 0.0 1 2.0 0.0 1 1.0 1.0 2 3.0 1.0 2", plain, per_line},
       {"CRLF line ends", plain, "4 2 2\r\n0.0 0.0 1\r\n2.0 0.0 1\r\n1.0 1.0 2\r\n3.0 1.0 2\r\n",

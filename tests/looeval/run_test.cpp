@@ -163,4 +163,49 @@ TEST(LooevalRun, TakesADashedArgumentAsAFileAndIgnoresTheRest) {
   EXPECT_EQ(r.out, "\nAccuracy::\t100.00\n");
 }
 
+// --help and --version as the first argument print on standard output with status 0; as
+// any later argument they are ignored like every other, and ./--help names a table.
+TEST(LooevalRun, HelpAndVersionAsTheFirstArgument) {
+  ScratchDir dir;
+  const RunResult help = run_program({LOOEVAL_PATH, "--help"}, in_dir(dir.path()));
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: looeval FILE\n", 0), 0u) << help.out;
+  for (const char* part : {"--version", "OMP_NUM_THREADS", "standard input"})
+    EXPECT_NE(help.out.find(part), std::string::npos) << part;
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(run_program({LOOEVAL_PATH, "--help", "--version"}, in_dir(dir.path())).out, help.out);
+
+  const RunResult version = run_program({LOOEVAL_PATH, "--version", "x"}, in_dir(dir.path()));
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string("looeval ") + EXPECTED_VERSION + "\n");
+  EXPECT_EQ(version.err, "");
+
+  write_file(dir.file("--help"), "1 1 1\n3 9\n");
+  const RunResult table = run_program({LOOEVAL_PATH, "./--help"}, in_dir(dir.path()));
+  EXPECT_EQ(table.status, 0) << table.err;
+  EXPECT_EQ(table.out, "\nAccuracy::\t100.00\n");
+}
+
+// One class: every vote is that label, the accuracy line is as before, and one warning line on
+// standard error says what the figure is worth. Two classes, or a wrong class count, warn not.
+TEST(LooevalRun, WarnsAboutASingleClass) {
+  ScratchDir dir;
+  write_file(dir.file("one.txt"), "3 1 1\n0 4\n1 4\n2 4\n");
+  const RunResult r = run_program({LOOEVAL_PATH, "one.txt"}, in_dir(dir.path()));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "\nAccuracy::\t100.00\n");
+  EXPECT_EQ(r.err,
+            "looeval: one.txt: warning: every sample has the same label, so the result says "
+            "nothing about separating classes\n");
+
+  const RunResult from_stdin = run_program({LOOEVAL_PATH, "-"}, {dir.path(), "1 1 1\n0 4\n", {}});
+  EXPECT_EQ(from_stdin.out, "\nAccuracy::\t100.00\n");
+  EXPECT_EQ(from_stdin.err.rfind("looeval: standard input: warning: ", 0), 0u) << from_stdin.err;
+
+  EXPECT_EQ(run_on_table("2 1 2\n0 1\n1 2\n").err, "");
+  const RunResult wrong_count = run_on_table("2 1 2\n0 4\n1 4\n");
+  EXPECT_EQ(wrong_count.out, program_error);
+  EXPECT_EQ(wrong_count.err.find("warning"), std::string::npos) << wrong_count.err;
+}
+
 }  // namespace

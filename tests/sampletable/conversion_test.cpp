@@ -142,6 +142,10 @@ TEST(Conversion, UsageErrorsExitTwoAndWriteNothing) {
       {{"from-tsv", "m", "-l", "l", "-o", "t", "--genes-in-rows", "--genes-in-columns"},
        "exclude each other"},
       {{"names", fixtures + "/tiny_gct.names"}, "expected NAMES RESULT"},
+      {{"from-tsv", "-", "-l", "-", "-o", "t"},
+       "the matrix and the labels cannot both come from standard input"},
+      {{"from-gct", fixtures + "/tiny.gct", fixtures + "/tiny.cls", "-o", "t", "--sep", ";"},
+       "unknown option --sep"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -155,20 +159,35 @@ TEST(Conversion, UsageErrorsExitTwoAndWriteNothing) {
   }
 }
 
-TEST(Conversion, HelpGoesToStandardOutputWithStatusZero) {
+TEST(Conversion, HelpAndVersionGoToStandardOutputWithStatusZero) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
+                                               {"-h"},
+                                               {"from-tsv", "--help"},
+                                               {"names", "-h"},
+                                               {"from-gct", "x.gct", "--help", "-o"}}) {
+    SCOPED_TRACE(args.back());
+    ScratchDir dir;
+    auto run = sampletable(dir, args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("usage: sampletable from-gct EXPR.gct LABELS.cls -o TABLE", 0), 0u);
+    EXPECT_NE(run.out.find("Exit status: 0 done, 1 error, 2 usage error.\n"), std::string::npos);
+    EXPECT_EQ(run.err, "");
+  }
   ScratchDir dir;
-  auto run = sampletable(dir, {"--help"});
+  auto run = sampletable(dir, {"--version"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out.rfind("usage: sampletable from-gct EXPR.gct LABELS.cls -o TABLE", 0), 0u);
+  EXPECT_EQ(run.out, std::string("sampletable ") + PROJECT_VERSION_TEXT + "\n");
 }
 
 TEST(Conversion, UnwritableOutputIsReportedAndLeavesNoPartialFile) {
-  // A directory cannot be replaced by the finished table; a missing directory cannot hold it.
+  // A folder is refused before any work; a missing folder cannot hold the table.
   const struct {
     const char* output;
     const char* message;
   } cases[] = {
-      {"existing_dir", "existing_dir: cannot be put in place: Is a directory"},
+      {"existing_dir",
+       "existing_dir: is a folder, not a regular file, so the table is not written there: "
+       "remove it or choose another name (-o - writes the table to standard output)"},
       {"missing/t.txt", "missing/t.txt: cannot be created: No such file or directory"},
   };
   for (const auto& c : cases) {

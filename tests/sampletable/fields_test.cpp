@@ -57,9 +57,13 @@ TEST(SplitCells, RefusesBrokenQuotes) {
   }
 }
 
-TEST(DetectSeparator, TabBeforeCommaAndTabByDefault) {
-  EXPECT_EQ(sampletable::detect_separator("id\tname, long\tx"), '\t');
+TEST(DetectSeparator, TabThenSemicolonThenCommaAndTabByDefault) {
+  EXPECT_EQ(sampletable::detect_separator("id\tname, long\tx;y"), '\t');
   EXPECT_EQ(sampletable::detect_separator("id,a,b"), ',');
+  EXPECT_EQ(sampletable::detect_separator(";a;b"), ';');
+  // A comma inside quotes does not count against the semicolons; one outside does.
+  EXPECT_EQ(sampletable::detect_separator("id;\"a,1\";b"), ';');
+  EXPECT_EQ(sampletable::detect_separator("id;a,1;b"), ',');
   EXPECT_EQ(sampletable::detect_separator("id"), '\t');
 }
 

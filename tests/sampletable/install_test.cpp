@@ -1,5 +1,6 @@
-// The installed tree: the four programs in bin/, their manual pages in share/man/man1/,
-// and installed programs that run from there.
+// The installed tree: the programs in bin/, their compressed manual pages in share/man/man1/,
+// their bash completions and the documentation, and installed programs that run from there;
+// and the same in the Debian package.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,16 +14,23 @@ using sampletable_tests::in_dir;
 using test_support::file_exists;
 using test_support::ScratchDir;
 
-TEST(InstalledTree, HoldsTheProgramsAndManualPagesAndRuns) {
+TEST(InstalledTree, HoldsTheProgramsManualPagesCompletionsAndDocumentsAndRuns) {
   ScratchDir prefix;
   auto install = test_support::run_program(
       {CMAKE_COMMAND_PATH, "--install", BUILD_DIR, "--prefix", prefix.path()});
   ASSERT_EQ(install.status, 0) << install.out << install.err;
-  for (const char* program : {"geneclust", "looeval", "sampletable", "geneclust-report"}) {
+  for (const char* program :
+       {"geneclust", "looeval", "sampletable", "geneclust-cv", "geneclust-report"}) {
     SCOPED_TRACE(program);
     EXPECT_TRUE(file_exists(prefix.file(std::string("bin/") + program)));
-    EXPECT_TRUE(file_exists(prefix.file(std::string("share/man/man1/") + program + ".1")));
+    EXPECT_TRUE(file_exists(prefix.file(std::string("share/man/man1/") + program + ".1.gz")));
+    EXPECT_TRUE(
+        file_exists(prefix.file(std::string("share/bash-completion/completions/") + program)));
   }
+  for (const char* document :
+       {"copyright", "README", "changelog.gz", "examples/all_leukaemia_b_vs_t_top2000.txt.gz"})
+    EXPECT_TRUE(file_exists(prefix.file(std::string("share/doc/geneclust/") + document)))
+        << document;
 
   // The usage of geneclust, with status 1, from the installed copy.
   auto usage = test_support::run_program({prefix.file("bin/geneclust"), "-h"});
@@ -57,7 +65,7 @@ TEST(InstalledTree, HoldsTheProgramsAndManualPagesAndRuns) {
   EXPECT_EQ(page.out.rfind("report.html: ", 0), 0u) << page.out;
 }
 
-TEST(DebianPackage, HoldsTheProgramsAndManualPages) {
+TEST(DebianPackage, HoldsTheProgramsManualPagesCompletionsAndDocuments) {
   ScratchDir out;
   auto pack =
       test_support::run_program({CPACK_COMMAND_PATH, "--config",
@@ -69,12 +77,21 @@ TEST(DebianPackage, HoldsTheProgramsAndManualPages) {
   ASSERT_FALSE(deb.empty()) << pack.out;
   auto contents = test_support::run_program({"dpkg-deb", "--contents", deb});
   ASSERT_EQ(contents.status, 0) << contents.err;
-  for (const char* program : {"geneclust", "looeval", "sampletable", "geneclust-report"}) {
+  for (const char* program :
+       {"geneclust", "looeval", "sampletable", "geneclust-cv", "geneclust-report"}) {
     SCOPED_TRACE(program);
     EXPECT_NE(contents.out.find(std::string("./usr/bin/") + program + "\n"), std::string::npos);
-    EXPECT_NE(contents.out.find(std::string("./usr/share/man/man1/") + program + ".1\n"),
+    EXPECT_NE(contents.out.find(std::string("./usr/share/man/man1/") + program + ".1.gz\n"),
               std::string::npos);
+    EXPECT_NE(
+        contents.out.find(std::string("./usr/share/bash-completion/completions/") + program + "\n"),
+        std::string::npos);
   }
+  for (const char* document :
+       {"copyright", "README", "changelog.gz", "examples/all_leukaemia_b_vs_t_top2000.txt.gz"})
+    EXPECT_NE(contents.out.find(std::string("./usr/share/doc/geneclust/") + document + "\n"),
+              std::string::npos)
+        << document;
 }
 
 }  // namespace
