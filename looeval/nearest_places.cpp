@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <numeric>
 
 namespace looeval {
 
@@ -114,7 +115,25 @@ std::span<const int> NearestPlaces::first_places(std::span<const float> distance
     kept_value_.push_back(candidate_value_[c]);
     kept_index_.push_back(candidate_index_[c]);
   }
-  sort_first_places(kept_value_, kept_index_, threshold, wanted, below_);
+  // When no two of them are equal, each pass leaves the smallest of the rest at its place: the
+  // order is that of the distances (-0 equals 0, so it goes the long way). Only then are there
+  // no more of them than places, as fewer than `wanted` lie below the threshold.
+  const bool few = kept_value_.size() == static_cast<std::size_t>(wanted);
+  order_.resize(few ? kept_value_.size() : 0);
+  std::iota(order_.begin(), order_.end(), 0);
+  std::sort(order_.begin(), order_.end(), [&](int a, int b) {
+    return kept_value_[static_cast<std::size_t>(a)] < kept_value_[static_cast<std::size_t>(b)];
+  });
+  bool distinct = few;
+  for (std::size_t i = 1; i < order_.size() && distinct; ++i)
+    distinct = kept_value_[static_cast<std::size_t>(order_[i - 1])] !=
+               kept_value_[static_cast<std::size_t>(order_[i])];
+  if (distinct) {
+    for (int& at : order_) at = kept_index_[static_cast<std::size_t>(at)];
+    kept_index_.swap(order_);
+  } else {
+    sort_first_places(kept_value_, kept_index_, threshold, wanted, below_);
+  }
 
   int next = 0;
   for (int i = 0; i < k; ++i) {

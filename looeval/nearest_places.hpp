@@ -41,6 +41,7 @@ class NearestPlaces {
   std::vector<float> kept_value_;  // the elements no larger than the threshold, in order
   std::vector<int> kept_index_;
   std::vector<int> below_;  // scratch of sort_first_places
+  std::vector<int> order_;  // the kept elements by distance
 };
 
 }  // namespace looeval
