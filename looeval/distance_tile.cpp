@@ -16,25 +16,31 @@ constexpr int feature_chunk = 256;  // features per sweep, so a block stays in L
 DistanceTile::DistanceTile(Kernel kernel)
     : avx2_(kernel == Kernel::fastest && __builtin_cpu_supports("avx2")) {}
 
-TileTable::TileTable(const float* by_gene, int samples, int features)
+TileTable::TileTable(const float* by_gene, int samples, int features, bool packed)
     : by_gene_(by_gene),
       samples_(samples),
       features_(features),
-      whole_(samples / group * group),
-      tail_(whole_ < samples ? static_cast<std::size_t>(features) * group : 0, 0.0f) {
-  for (int j = 0; j < features && whole_ < samples; ++j)
-    std::copy(by_gene + static_cast<std::size_t>(j) * samples + whole_,
-              by_gene + static_cast<std::size_t>(j + 1) * samples,
-              tail_.begin() + static_cast<std::ptrdiff_t>(j) * group);
+      in_place_(packed ? 0 : samples / group * group),
+      copy_(static_cast<std::size_t>((samples - in_place_ + group - 1) / group) * group *
+                static_cast<std::size_t>(features),
+            0.0f) {
+  for (int j = 0; j < features; ++j) {
+    const float* row = by_gene + static_cast<std::size_t>(j) * samples;
+    for (int i = in_place_; i < samples; ++i) {
+      const auto g = static_cast<std::size_t>((i - in_place_) / group);
+      copy_[(g * features + j) * group + (i - in_place_) % group] = row[i];
+    }
+  }
 }
 
 const float* TileTable::values(int sample, std::size_t& feature_step) const {
-  if (sample < whole_) {
+  if (sample < in_place_) {
     feature_step = static_cast<std::size_t>(samples_);
     return by_gene_ + sample;
   }
   feature_step = group;
-  return tail_.data() + (sample - whole_);
+  const int at = sample - in_place_;
+  return copy_.data() + static_cast<std::size_t>(at / group) * features_ * group + at % group;
 }
 
 void DistanceTile::compute(const TileTable& table, int row_first, int row_count, int column_first,

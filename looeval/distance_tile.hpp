@@ -9,15 +9,16 @@
 namespace looeval {
 
 // A table as the tile kernel reads it: feature by feature, in groups of 16 samples, each group
-// read whole. The groups are read in place, but for the last one when the samples do not fill
-// it: that one is copied, padded with zeros.
+// read whole. In place, with only the last group copied (padded with zeros) when the samples
+// do not fill it; or, when `packed`, all of it copied group after group, each group feature by
+// feature, which costs the table's size once but keeps a wide table's sweeps on few pages.
 class TileTable {
  public:
   static constexpr int group = 16;
 
   // Borrows a table held feature by feature (by_gene[j * samples + i] is feature j of sample
   // i) for as long as this lives.
-  TileTable(const float* by_gene, int samples, int features);
+  TileTable(const float* by_gene, int samples, int features, bool packed);
 
   int features() const { return features_; }
   // Where feature 0 of `sample` (a multiple of 4) is, and the step from one feature to the next.
@@ -27,8 +28,8 @@ class TileTable {
   const float* by_gene_;
   int samples_;
   int features_;
-  int whole_;                // samples in whole groups
-  std::vector<float> tail_;  // the last group, 16 values per feature
+  int in_place_;             // samples read in place: whole groups, or none when packed
+  std::vector<float> copy_;  // the other groups, one after another, 16 values per feature
 };
 
 // Where the sums of a tile go.

@@ -26,6 +26,7 @@ namespace {
 // stay in cache and only the column samples' are fetched per tile: large blocks mean fewer
 // fetches.
 constexpr int largest_block = 256;
+constexpr int wide_table = 256;      // features: more than one sweep of the kernel
 constexpr int tasks_per_thread = 2;  // per round: more balance, but smaller blocks and more rounds
 
 int round_up(int value, int step) {
@@ -71,7 +72,9 @@ int leave_one_out_correct(const common::SampleTable<float>& table, const ClassSy
   std::vector<DistanceTile> tiles(static_cast<std::size_t>(pool.size()));
 
   if (k > 0 && !no_features) {
-    const TileTable tile_table(table.by_gene.data(), samples, table.genes);
+    // Threads sweeping a wide table in place miss its pages, one per feature, all at once.
+    const bool packed = pool.size() > 1 && table.genes > wide_table;
+    const TileTable tile_table(table.by_gene.data(), samples, table.genes, packed);
     for (const std::vector<BlockPair>& round : block_rounds(bands)) {
       pool.run(static_cast<int>(round.size()), [&](int task, int worker) {
         const BlockPair pair = round[static_cast<std::size_t>(task)];

@@ -55,10 +55,10 @@ void distance_tile(benchmark::State& state) {
   const int block = static_cast<int>(state.range(0));
   const int m = static_cast<int>(state.range(1));
   const common::SampleTable<float> table = synthetic_table(2 * block, m);
-  const looeval::TileTable packed(table.by_gene.data(), 2 * block, m);
+  const looeval::TileTable in_place(table.by_gene.data(), 2 * block, m, false);
   looeval::DistanceTile tile;
   NoSink sink(2 * block);
-  for (auto _ : state) tile.compute(packed, 0, block, block, block, sink);
+  for (auto _ : state) tile.compute(in_place, 0, block, block, block, sink);
   state.SetItemsProcessed(state.iterations() * block * block * static_cast<int64_t>(m));
 }
 BENCHMARK(distance_tile)->Args({256, 50})->Args({128, 5000})->Args({32, 5000});

@@ -72,7 +72,9 @@ TEST(DistanceTile, HandsOnThePlainSumsBitForBitAndOnlyThoseWithinABound) {
           const int n =
               std::max(row_first + rows, column_first + columns) + static_cast<int>(rng() % 5);
           const RandomTable t = random_table(rng, n, m);
-          const looeval::TileTable packed(t.by_gene.data(), n, m);
+          // The table in place or packed.
+          const bool packed_layout = rng() % 2 == 0;
+          const looeval::TileTable table(t.by_gene.data(), n, m, packed_layout);
           // No bound at all, or bounds that let through some pairs of each sample.
           const bool bounded = rng() % 2 == 0;
           std::vector<float> bounds((n + 15) / 16 * 16, std::numeric_limits<float>::infinity());
@@ -81,7 +83,7 @@ TEST(DistanceTile, HandsOnThePlainSumsBitForBitAndOnlyThoseWithinABound) {
               b = static_cast<float>(
                   rng() % 4 == 0 ? 0.0 : std::ldexp(1.0, static_cast<int>(rng() % 60)));
           RecordingSink sink(bounds, n);
-          tile.compute(packed, row_first, rows, column_first, columns, sink);
+          tile.compute(table, row_first, rows, column_first, columns, sink);
           ASSERT_EQ(sink.twice(), 0);
           const bool same = row_first == column_first && rows == columns;
           for (int r = 0; r < rows; ++r)
@@ -98,9 +100,10 @@ TEST(DistanceTile, HandsOnThePlainSumsBitForBitAndOnlyThoseWithinABound) {
                 continue;
               }
               ASSERT_TRUE(same_float(got, expected))
-                  << (&tile == &tiles[0] ? "fastest" : "generic") << " kernel, n " << n << ", m "
-                  << m << ", rows from " << row_first << ", columns from " << column_first << ", r "
-                  << r << ", c " << c << ": " << got << " vs " << expected;
+                  << (&tile == &tiles[0] ? "fastest" : "generic") << " kernel, "
+                  << (packed_layout ? "packed" : "in place") << ", n " << n << ", m " << m
+                  << ", rows from " << row_first << ", columns from " << column_first << ", r " << r
+                  << ", c " << c << ": " << got << " vs " << expected;
             }
         }
 }
@@ -113,7 +116,8 @@ TEST(LeaveOneOut, MatchesThePlainLoopOnRandomTablesOnOneAndFourThreads) {
     // Mostly small tables, some large enough that every sample cuts back its nearest many times.
     const int n =
         seed % 8 == 0 ? 150 + static_cast<int>(rng() % 250) : 1 + static_cast<int>(rng() % 90);
-    const int m = static_cast<int>(rng() % 7);
+    // A few wide enough to be packed when threads share them.
+    const int m = seed % 10 == 5 ? 257 + static_cast<int>(rng() % 50) : static_cast<int>(rng() % 7);
     const int c = 1 + static_cast<int>(rng() % std::min(n, 5));
     const RandomTable t = random_table(rng, n, m);
     const common::SampleTable<float> table =
