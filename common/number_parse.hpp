@@ -14,4 +14,11 @@ bool parse_int32(std::string_view token, int& value);
 template <class T>
 bool parse_real(std::string_view token, T& value);
 
+// A quick look for the commonest real token, [-]digits[.digits]: reads the longest such prefix
+// of [text, end) when parse_real can read it on its fast path, and returns the byte after it,
+// else null. When that byte ends the token, `value` is what parse_real gives for the token;
+// otherwise (an exponent, say, or any other byte) the token is for parse_real to read.
+template <class T>
+const char* parse_real_prefix(const char* text, const char* end, T& value);
+
 }  // namespace common

@@ -1,28 +1,33 @@
 // A whole geneclust run in-process on a tiny table: the first byte picks the threshold
-// (0.00 to 1.20), the rest is the input file. Every input must end with status 0 or 1,
-// and a completed run's two result tables must read back with the input's N and C.
+// (0.00 to 1.20), the rest is the input file, held in memory. Every input must end with status 0 or
+// 1, and a completed run's two result tables must read back with the input's N and C.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "common/failure.hpp"
 #include "common/sample_table.hpp"
+#include "fuzz/memory_input.hpp"
 #include "fuzz/tiny_table.hpp"
 #include "fuzz/workspace.hpp"
 #include "geneclust/run.hpp"
 
 namespace {
 
+fuzz::MemoryInput* input;
+
 void check_result_table(const char* name, int samples, int classes) {
-  auto table = common::read_sample_table<double>(name, /*refuse_empty=*/false);
+  auto table = common::read_sample_table<double>(name, /*refuse_empty=*/false, 1);
   if (table.samples != samples || table.classes != classes) std::abort();
   if (table.genes < 0 || table.genes > 50) std::abort();
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::enter_workspace();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::enter_workspace(argc, argv);
+  input = new fuzz::MemoryInput;
   return 0;
 }
 
@@ -30,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1 || !fuzz::header_within(data + 1, size - 1, 9)) return -1;
   char threshold[16];
   std::snprintf(threshold, sizeof threshold, "%.2f", (data[0] % 121) / 100.0);
-  char* path = const_cast<char*>(fuzz::write_input(data + 1, size - 1));
+  std::string input_path = input->hold(data + 1, size - 1);
+  char* path = input_path.data();
   char program[] = "geneclust";
   char f[] = "-f";
   char t[] = "-t";
@@ -42,9 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (status != 0 && status != 1) std::abort();
   if (status == 0) {
     try {
-      auto input = common::read_sample_table<double>(path, true);
-      check_result_table("actualgenes.txt", input.samples, input.classes);
-      check_result_table("meangenes.txt", input.samples, input.classes);
+      auto table = common::read_sample_table<double>(path, true, 1);
+      check_result_table("actualgenes.txt", table.samples, table.classes);
+      check_result_table("meangenes.txt", table.samples, table.classes);
     } catch (const common::Failure&) {
       std::abort();  // the input read in the run, and the results must read too
     }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/memory_input.hpp"
 #include "fuzz/tiny_table.hpp"
 #include "fuzz/workspace.hpp"
 #include "geneclust/run.hpp"
@@ -19,7 +20,8 @@
 
 namespace {
 
-std::string ours, base, input, our_out;
+std::string ours, base, our_out;
+fuzz::MemoryInput* input;
 
 [[noreturn]] void differs(const std::string& what) {
   std::fprintf(stderr, "geneclust differs from the baseline: %s\n", what.c_str());
@@ -28,11 +30,12 @@ std::string ours, base, input, our_out;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const std::string& root = fuzz::enter_workspace();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  const std::string& root = fuzz::enter_workspace(argc, argv);
   ours = root + "/ours";
   base = root + "/base";
-  input = root + "/input.txt";
+  // The baseline, a child process, opens the same file by the same path.
+  input = new fuzz::MemoryInput;
   our_out = root + "/ours.stdout";
   if (::mkdir(ours.c_str(), 0755) != 0 || ::mkdir(base.c_str(), 0755) != 0) fuzz::give_up("mkdir");
   if (::chdir(ours.c_str()) != 0) fuzz::give_up("chdir");
@@ -46,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1 || !fuzz::header_within(data + 1, size - 1, 9)) return -1;
   char threshold[16];
   std::snprintf(threshold, sizeof threshold, "%.2f", (data[0] % 121) / 100.0);
-  fuzz::write_input(data + 1, size - 1, input.c_str());
+  std::string path = input->hold(data + 1, size - 1);
   fuzz::clear_directory(ours);
   fuzz::clear_directory(base);
   if (::ftruncate(STDOUT_FILENO, 0) != 0 || ::lseek(STDOUT_FILENO, 0, SEEK_SET) != 0)
@@ -55,11 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   char program[] = "geneclust";
   char f[] = "-f";
   char t[] = "-t";
-  char* argv[] = {program, f, input.data(), t, threshold, nullptr};
+  char* argv[] = {program, f, path.data(), t, threshold, nullptr};
   if (geneclust::run_geneclust(5, argv) != 0) return 0;
 
   const test_support::RunResult baseline = test_support::run_program(
-      {BASELINE_GENECLUST_PATH, "-f", input, "-t", threshold}, test_support::in_dir(base));
+      {BASELINE_GENECLUST_PATH, "-f", path, "-t", threshold}, test_support::in_dir(base));
   if (baseline.status != 0)
     differs("the baseline ended with status " + std::to_string(baseline.status));
   if (test_support::mask_elapsed_time(test_support::read_file(our_out)) !=

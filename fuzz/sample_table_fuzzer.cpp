@@ -1,14 +1,20 @@
-// The table reader on arbitrary bytes. Besides not crashing, it must give both value types
-// the same verdict (the same tokens are numbers for float and for double), refuse an empty
-// table only when asked to, and return a table of exactly the announced shape.
+// The table reader on arbitrary bytes, read from memory. Besides not crashing, it must give
+// both value types the same verdict (the same tokens are numbers for float and for double),
+// refuse an empty table only when asked to, return a table of exactly the announced shape, and
+// read the same table, or give the same refusal, when it reads a byte or a few at a time and
+// moves values into gene order one or two at a time, and when it parses the text in pieces
+// of a few bytes on two threads (one of these per input).
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
+#include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "common/byte_source.hpp"
 #include "common/failure.hpp"
-#include "common/sample_table.hpp"
-#include "fuzz/workspace.hpp"
+#include "common/table_reading.hpp"
+#include "common/thread_pool.hpp"
 
 namespace {
 
@@ -17,13 +23,16 @@ struct Verdict {
   common::Fault fault{};
   std::string detail;
   int samples = 0, genes = 0, classes = 0;
+  std::vector<unsigned char> values;  // the matrix's bytes
+  std::vector<int> labels;
 };
 
 template <class T>
-Verdict read_as(const char* path, bool refuse_empty) {
+Verdict read_as(std::string_view bytes, bool refuse_empty, const common::TableReading& how) {
   Verdict verdict;
   try {
-    auto table = common::read_sample_table<T>(path, refuse_empty);
+    common::ByteSource source("input", bytes);
+    auto table = common::read_sample_table<T>(source, refuse_empty, how);
     verdict.read = true;
     verdict.samples = table.samples;
     verdict.genes = table.genes;
@@ -34,6 +43,10 @@ Verdict read_as(const char* path, bool refuse_empty) {
     if (table.labels.size() != static_cast<std::size_t>(table.samples)) std::abort();
     if (table.by_gene.rows() != held_genes || table.by_gene.cols() != table.samples) std::abort();
     if (refuse_empty && (table.samples == 0 || table.genes == 0)) std::abort();
+    const auto* first = reinterpret_cast<const unsigned char*>(table.by_gene.data());
+    verdict.values.assign(first, first + static_cast<std::size_t>(held_genes) *
+                                             static_cast<std::size_t>(table.samples) * sizeof(T));
+    verdict.labels = table.labels;
   } catch (const common::Failure& failure) {
     verdict.fault = failure.fault();
     verdict.detail = failure.detail();
@@ -41,17 +54,21 @@ Verdict read_as(const char* path, bool refuse_empty) {
   return verdict;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::enter_workspace();
-  return 0;
+bool same(const Verdict& a, const Verdict& b) {
+  return a.read == b.read && a.fault == b.fault && a.detail == b.detail && a.samples == b.samples &&
+         a.genes == b.genes && a.classes == b.classes && a.values == b.values &&
+         a.labels == b.labels;
 }
 
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const char* path = fuzz::write_input(data, size);
-  const Verdict as_double = read_as<double>(path, false);
-  const Verdict as_float = read_as<float>(path, false);
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const common::TableReading plainly;
+  const Verdict as_double = read_as<double>(bytes, false, plainly);
+  // The header is read alike for both types: a refused header needs no second reading.
+  const bool header_refused = as_double.detail.rfind("input: header:", 0) == 0;
+  const Verdict as_float = header_refused ? as_double : read_as<float>(bytes, false, plainly);
   if (as_double.read != as_float.read || as_double.fault != as_float.fault) std::abort();
   // Allocation diagnostics name the routine of the element type; all others must agree.
   if (as_double.fault == common::Fault::input_file && as_double.detail != as_float.detail)
@@ -61,9 +78,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
        as_double.classes != as_float.classes))
     std::abort();
 
-  const Verdict strict = read_as<double>(path, true);
-  const bool empty = as_double.read && (as_double.samples == 0 || as_double.genes == 0);
-  if (strict.read != (as_double.read && !empty)) std::abort();
-  if (empty && strict.fault != common::Fault::input_file) std::abort();
+  // One more reading per input, picked by a byte of it, so that each input costs three reads.
+  const unsigned first = size > 0 ? data[0] : 0, last = size > 0 ? data[size - 1] : 0;
+  switch (size == 0 ? 0 : data[size / 2] % 4) {
+    case 0:
+    case 1: {
+      // Small windows and blocks: every token crosses a window, every value a block.
+      common::TableReading small;
+      small.window_bytes = 1 + first % 5;
+      small.block_values = 1 + last % 3;
+      if (!same(as_double, read_as<double>(bytes, false, small))) std::abort();
+      break;
+    }
+    case 2: {
+      // Pieces of a few bytes on two threads.
+      static common::ThreadPool pool(2);
+      common::TableReading pieces;
+      pieces.pool = &pool;
+      pieces.parallel_from_bytes = 0;
+      pieces.piece_bytes = 2 + first % 61;
+      pieces.read_part_bytes = 1 + last % 7;
+      if (!same(as_double, read_as<double>(bytes, false, pieces))) std::abort();
+      break;
+    }
+    default:
+      // Refusing empty tables refuses more, so only a table read can tell it apart.
+      if (as_double.read) {
+        const Verdict strict = read_as<double>(bytes, true, plainly);
+        const bool empty = as_double.samples == 0 || as_double.genes == 0;
+        if (strict.read == empty) std::abort();
+        if (empty && strict.fault != common::Fault::input_file) std::abort();
+      }
+  }
   return 0;
 }

@@ -19,11 +19,40 @@ void remove_workspace() {
   if (!workspace_path.empty()) std::filesystem::remove_all(workspace_path, ignored);
 }
 
+// argv with its path arguments absolute, kept for the process's lifetime.
+void make_paths_absolute(int* argc, char*** argv) {
+  static std::vector<std::string> arguments;
+  static std::vector<char*> pointers;
+  const std::string here = std::filesystem::current_path().string() + "/";
+  const char* const path_flags[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict="};
+  for (int i = 0; i < *argc; ++i) {
+    std::string argument = (*argv)[i];
+    if (i > 0 && !argument.empty() && argument[0] != '-' && argument[0] != '/') {
+      argument = here + argument;
+    } else {
+      for (const std::string flag : path_flags) {
+        if (argument.rfind(flag, 0) == 0 && argument.size() > flag.size() &&
+            argument[flag.size()] != '/')
+          argument.insert(flag.size(), here);
+      }
+    }
+    arguments.push_back(argument);
+  }
+  for (std::string& argument : arguments) pointers.push_back(argument.data());
+  pointers.push_back(nullptr);
+  *argv = pointers.data();
+}
+
 }  // namespace
 
 void give_up(const char* what) {
   std::perror(what);
   std::abort();
+}
+
+const std::string& enter_workspace(int* argc, char*** argv) {
+  make_paths_absolute(argc, argv);
+  return enter_workspace();
 }
 
 const std::string& enter_workspace() {

@@ -1,5 +1,5 @@
-// The private working directory of one fuzzing process: each input is written to a file
-// there, and the programs run in-process write their result files there.
+// The private working directory of one fuzzing process, where the programs run in-process
+// write their result files.
 #pragma once
 
 #include <cstddef>
@@ -11,12 +11,15 @@ namespace fuzz {
 // Creates a fresh directory under $TMPDIR (or /tmp), makes it the working directory,
 // sends standard output to /dev/null and arranges for the directory to be removed at exit.
 // Returns its absolute path. Aborts when any of this fails: a harness cannot run without it.
-// libFuzzer reads and writes its corpus and artifacts after this, so their paths must be
-// absolute.
+// libFuzzer reads its corpus and writes its artifacts after this, so the path arguments in
+// argv (corpus folders and files, -artifact_prefix, -exact_artifact_path, -dict) are first
+// made absolute: relative paths keep naming what they named where the harness was started.
+const std::string& enter_workspace(int* argc, char*** argv);
+// The same for a harness started with absolute paths only.
 const std::string& enter_workspace();
 
 // Writes the bytes to `name` (by default "input.txt" in the working directory) and returns
-// that name.
+// that name. (fuzz/memory_input.hpp does it without file system work.)
 const char* write_input(const std::uint8_t* data, std::size_t size, const char* name = "input.txt");
 
 // Removes every entry of `dir`.

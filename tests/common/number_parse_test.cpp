@@ -2,6 +2,7 @@
 // bit with strtod/strtof), and 32-bit reals rounded once from the decimal text.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -240,6 +241,59 @@ TEST(ParseReal, DoubleMatchesStrtodOnRandomTokens) {
 
 TEST(ParseReal, FloatMatchesStrtofOnRandomTokens) {
   expect_same_as_c_library<float>(50, 4000);
+}
+
+// The quick look at a token's start against the C library on the prefix it reads: each token
+// is followed by a separator or another byte and up to 20 more bytes, so that the
+// word-at-a-time reading meets the end of the text at every distance.
+template <class T>
+void expect_prefix_matches_c_library(unsigned seeds, int per_seed) {
+  const std::string tail_bytes = "0123456789/:.-+eE x\n";  // / and : border the digits
+  for (unsigned seed = 1; seed <= seeds; ++seed) {
+    TokenMaker maker(seed);
+    std::mt19937 rng(seed);
+    for (int i = 0; i < per_seed; ++i) {
+      std::string text = maker.make();
+      for (int k = static_cast<int>(rng() % 21); k > 0; --k)
+        text += tail_bytes[rng() % tail_bytes.size()];
+      // The plain reading: [-]digits[.digits].
+      std::size_t k = text.size() > 0 && text[0] == '-' ? 1 : 0;
+      std::string digits;
+      while (k < text.size() && std::isdigit(static_cast<unsigned char>(text[k])))
+        digits += text[k++];
+      std::size_t fraction = 0;
+      if (k < text.size() && text[k] == '.') {
+        for (++k; k < text.size() && std::isdigit(static_cast<unsigned char>(text[k])); ++k) {
+          digits += text[k];
+          ++fraction;
+        }
+      }
+      T value{};
+      const char* stop = common::parse_real_prefix(text.data(), text.data() + text.size(), value);
+      const std::string where = "seed " + std::to_string(seed) + " text '" + text + "'";
+      if (digits.empty()) {
+        ASSERT_EQ(stop, nullptr) << where;
+        continue;
+      }
+      const unsigned long long w = digits.size() <= 19 ? std::stoull(digits) : ~0ull;
+      // Where the fast path must take the prefix: one division of exact operands.
+      const bool exact = sizeof(T) == sizeof(double) ? w <= (1ull << 53) && fraction <= 22
+                                                     : w <= (1ull << 24) && fraction <= 10;
+      if (exact) {
+        ASSERT_NE(stop, nullptr) << where;
+      }
+      if (stop == nullptr) continue;
+      ASSERT_EQ(stop, text.data() + k) << where;
+      const std::optional<T> expected = test_support::c_library_reading<T>(text.substr(0, k));
+      ASSERT_TRUE(expected.has_value()) << where;
+      ASSERT_EQ(std::memcmp(&value, &*expected, sizeof(T)), 0) << where;
+    }
+  }
+}
+
+TEST(ParseRealPrefix, MatchesTheCLibraryOnThePrefixItReads) {
+  expect_prefix_matches_c_library<double>(50, 4000);
+  expect_prefix_matches_c_library<float>(50, 4000);
 }
 
 // Decimals of 15 to 17 digits at and around the midpoints between adjacent floats, where a

@@ -1,6 +1,6 @@
 // Reading and writing sample tables: layout-free reading, strict refusals with their detail
-// line, the allocation diagnostics of the header counts, chunk and pipe input, and the
-// written form.
+// line, the allocation diagnostics of the header counts, long tokens, window and pipe input, and
+// the written form.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr std::size_t chunk = 1 << 20;  // the reader's chunk size
+constexpr std::size_t chunk = 1 << 20;  // what the reader reads at a time in one thread
 
 template <class T>
 using Rows = std::vector<std::vector<T>>;  // rows[i][j]: gene j+1 of sample i
@@ -43,9 +43,9 @@ common::SampleTable<T> read_text(const std::string& contents, bool refuse_empty 
 
 // The failure of reading `path`; fails the test when the table is read.
 template <class T>
-common::Failure read_failure(const std::string& path, bool refuse_empty) {
+common::Failure read_failure(const std::string& path, bool refuse_empty, int threads = 1) {
   try {
-    common::read_sample_table<T>(path, refuse_empty);
+    common::read_sample_table<T>(path, refuse_empty, threads);
   } catch (const common::Failure& failure) {
     return failure;
   }
@@ -210,8 +210,8 @@ TEST(ReadSampleTable, RefusesAMissingFile) {
   expect_contains(failure.detail(), path);
 }
 
-// The chunk boundary falls at every position of the table text in turn: inside and between
-// the header counts, the values and the labels.
+// The boundary of what is read at a time falls at every position of the table text in turn: inside
+// and between the header counts, the values and the labels.
 TEST(ReadSampleTable, TokensSplitAcrossTheChunkBoundary) {
   const std::string body = "2 2 2\n1.25 -3.5 7\n0.125 6e1 -8\n";
   test_support::ScratchDir dir;
@@ -225,16 +225,33 @@ TEST(ReadSampleTable, TokensSplitAcrossTheChunkBoundary) {
   }
 }
 
-TEST(ReadSampleTable, RefusesATokenFillingAWholeChunk) {
+// Tokens of any length are read, here over two megabytes each (beyond one window of the reader
+// and beyond a piece of the parallel reading), in one thread and in four.
+TEST(ReadSampleTable, ReadsTokensOfAnyLength) {
+  const std::string zeros(2 * chunk + 10, '0');
+  test_support::ScratchDir dir;
+  const std::string path = dir.file("long.txt");
+  test_support::write_file(
+      path, zeros + "2 1 1\n" + zeros + "12.5 " + zeros + "7\n3." + zeros + " +" + zeros + "\n");
+  for (int threads : {1, 4}) {
+    const auto table = common::read_sample_table<double>(path, true, threads);
+    EXPECT_EQ(rows_of(table), (Rows<double>{{12.5}, {3.0}}));
+    EXPECT_EQ(table.labels, (std::vector<int>{7, 0}));
+  }
+}
+
+TEST(ReadSampleTable, RefusesALongBadTokenShowingItsStart) {
   test_support::ScratchDir dir;
   const std::string path = dir.file("long.txt");
   for (const char* head : {"1 1 1\n", "1 1 1\n0.5 "}) {
     SCOPED_TRACE(head);
-    test_support::write_file(path, head + std::string(chunk + 10, '1') + " 1\n");
-    const auto failure = read_failure<double>(path, true);
-    EXPECT_EQ(failure.fault(), common::Fault::input_file);
-    expect_contains(failure.detail(), "sample 1:");
-    expect_contains(failure.detail(), "found '1111");
+    test_support::write_file(path, head + std::string("1") + std::string(2 * chunk, 'x') + " 1\n");
+    for (int threads : {1, 4}) {
+      const auto failure = read_failure<double>(path, true, threads);
+      EXPECT_EQ(failure.fault(), common::Fault::input_file);
+      expect_contains(failure.detail(), "sample 1:");
+      expect_contains(failure.detail(), "found '1xxxxxxxxx");
+    }
   }
 }
 

@@ -1,0 +1,27 @@
+// Finding the tokens of table text: maximal runs of bytes other than the C white-space
+// characters (blank, tab, line feed, vertical tab, form feed, carriage return).
+#pragma once
+
+#include <cstddef>
+
+namespace common {
+
+inline bool is_separator(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte == ' ' || static_cast<unsigned char>(byte - '\t') <= '\r' - '\t';
+}
+
+// The first separator in [text, end), or end.
+const char* token_end(const char* text, const char* end);
+
+// The first byte in [text, end) that is not a separator, or end.
+inline const char* skip_separators(const char* text, const char* end) {
+  while (text < end && is_separator(*text)) ++text;
+  return text;
+}
+
+// How many tokens start in [begin, end): bytes that are no separator and follow a separator,
+// or begin itself when `after_separator`.
+std::size_t count_token_starts(const char* begin, const char* end, bool after_separator);
+
+}  // namespace common

@@ -1,0 +1,110 @@
+// Compressed input: gzip in one member or several, from memory, a file and a pipe, reads as its
+// text, and tables in it read as a plain reader reads their text; truncated and corrupt
+// compressed input is refused with a message saying so, once the reader needs the bytes it
+// lacks.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "common/byte_source.hpp"
+#include "common/failure.hpp"
+#include "common/table_reading.hpp"
+#include "tests/common/byte_source_helpers.hpp"
+#include "tests/common/gzip_text.hpp"
+#include "tests/common/plain_table_reader.hpp"
+#include "tests/common/reader_outcome.hpp"
+#include "tests/common/table_text_maker.hpp"
+#include "tests/support/process.hpp"
+
+namespace {
+
+using test_support::expect_contains;
+using test_support::failure_of;
+using test_support::read_all;
+using test_support::sample_text;
+using test_support::with_piped_stdin;
+
+TEST(CompressedInput, ReadsAsItsText) {
+  const std::string text = sample_text();
+  const std::size_t cut = text.size() / 3;
+  const std::string packings[] = {
+      test_support::gzip_text(text, 1), test_support::gzip_text(text, 9),
+      // Two members, as `cat a.gz b.gz` makes: one stream.
+      test_support::gzip_text(text.substr(0, cut)) + test_support::gzip_text(text.substr(cut)),
+      // An empty member among them.
+      test_support::gzip_text("") + test_support::gzip_text(text)};
+  test_support::ScratchDir dir;
+  const std::string path = dir.file("table.txt.gz");
+  for (const std::string& packed : packings) {
+    common::ByteSource memory("packed", packed);
+    EXPECT_TRUE(memory.compressed());
+    EXPECT_FALSE(memory.positional());
+    EXPECT_EQ(memory.size(), -1);
+    EXPECT_EQ(read_all(memory, 1000), text);
+    test_support::write_file(path, packed);
+    common::ByteSource file(path);
+    EXPECT_EQ(read_all(file), text);
+    with_piped_stdin(packed, [&] {
+      common::ByteSource input("-");
+      EXPECT_EQ(input.name(), "standard input");
+      EXPECT_EQ(read_all(input, 777), text);
+    });
+  }
+}
+
+// A cut or a damaged byte inside the compressed data is refused when the reader gets there; a
+// table whose text is whole before the damage reads, since nothing after it is needed.
+TEST(CompressedInput, RefusesTruncatedAndCorruptInput) {
+  const std::string text = sample_text();
+  const std::string packed = test_support::gzip_text(text);
+  const std::string truncated = packed.substr(0, packed.size() / 2);
+  std::string corrupt = packed;
+  for (std::size_t k = corrupt.size() / 2; k < corrupt.size() / 2 + 16; ++k) corrupt[k] ^= 0x5a;
+  // Only the CRC and size at the end are wrong: all of the text comes out first.
+  std::string bad_check = packed;
+  bad_check[bad_check.size() - 6] ^= 1;
+  struct Case {
+    const std::string* bytes;
+    const char* why;
+  };
+  for (const Case& c : {Case{&truncated, "the compressed data ends early (a truncated file?)"},
+                        Case{&corrupt, "corrupt compressed data"},
+                        Case{&bad_check, "corrupt compressed data (incorrect data check)"}}) {
+    SCOPED_TRACE(c.why);
+    common::ByteSource bytes("packed", *c.bytes);
+    expect_contains(failure_of([&] { read_all(bytes); }), std::string("packed: ") + c.why);
+    common::ByteSource table_bytes("packed", *c.bytes);
+    auto read_table = [&] { common::read_sample_table<double>(table_bytes, true, {}); };
+    if (c.bytes == &bad_check) {
+      EXPECT_NO_THROW(read_table());
+    } else if (c.bytes == &truncated) {
+      expect_contains(failure_of(read_table), c.why);
+    } else {
+      // Damaged data may inflate to text that is refused first, or be found corrupt.
+      failure_of(read_table);
+    }
+  }
+}
+
+// Compressed input is a stream of unknown size: read in turn, with no check of the header
+// against the size.
+TEST(CompressedInput, TablesReadAsAPlainReaderReadsTheirText) {
+  for (unsigned seed = 1; seed <= 400; ++seed) {
+    test_support::TableTextMaker maker(seed);
+    std::mt19937 rng(seed);
+    const std::string text = maker.make();
+    const std::string packed = test_support::gzip_text(text);
+    const auto expected = test_support::plain_read_table<double>(text, "packed", false, false);
+    for (int threads : {1, 4}) {
+      const common::TableReading how = test_support::random_settings(rng, threads);
+      common::ByteSource source("packed", packed);
+      test_support::expect_same(
+          expected, test_support::outcome_of<double>(source, false, how),
+          "seed " + std::to_string(seed) + ", " + test_support::describe(how));
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+}  // namespace
