@@ -122,7 +122,9 @@ int run_crossval(int argc, char** argv) {
     common::ResultSet results(
         options.output, final_names, inputs,
         options.fold ? common::FolderLock::while_committing : common::FolderLock::whole_run);
-    const auto table = common::read_sample_table<double>(options.table, /*refuse_empty=*/true);
+    const int threads = options.threads.value_or(common::default_thread_count());
+    const auto table =
+        common::read_sample_table<double>(options.table, /*refuse_empty=*/true, threads);
     const std::string shown_table = options.table == "-" ? "standard input" : options.table;
     require_finite_values(table, shown_table);
     const common::ClassSymbols<int> classes =
@@ -147,7 +149,6 @@ int run_crossval(int argc, char** argv) {
                                                    std::to_string(settings.folds) + " folds");
 
     const InputFloats floats(table, options.table);
-    const int threads = options.threads.value_or(common::default_thread_count());
     common::ThreadPool pool(std::min(threads, options.fold ? 1 : settings.folds + 1));
     const bool show_progress = ::isatty(STDERR_FILENO) == 1 && !options.fold;
     const CvResult result = cross_validate(

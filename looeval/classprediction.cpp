@@ -2,22 +2,26 @@
 
 #include <cstddef>
 
-#include "looeval/distance_block.hpp"
+#include "looeval/query_distances.hpp"
 
 namespace looeval {
 
-int predicted_class(std::span<const float> distances, std::span<const int> training_classes,
-                    int class_count, VoteScratch& scratch) {
-  const int k = neighbour_count(static_cast<int>(distances.size()));
-  std::vector<int>& counts = scratch.counts;
+int most_voted_class(std::span<const int> voters, std::span<const int> classes, int class_count,
+                     std::vector<int>& counts) {
   counts.assign(static_cast<std::size_t>(class_count), 0);
-  for (int place : scratch.nearest.first_places(distances, k))
-    ++counts[static_cast<std::size_t>(training_classes[static_cast<std::size_t>(place)])];
-
+  for (int voter : voters)
+    ++counts[static_cast<std::size_t>(classes[static_cast<std::size_t>(voter)])];
   std::size_t best = 0;
   for (std::size_t c = 1; c < counts.size(); ++c)
     if (counts[c] > counts[best]) best = c;
   return static_cast<int>(best);
+}
+
+int predicted_class(std::span<const float> distances, std::span<const int> training_classes,
+                    int class_count, VoteScratch& scratch) {
+  const int k = neighbour_count(static_cast<int>(distances.size()));
+  return most_voted_class(scratch.nearest.first_places(distances, k), training_classes, class_count,
+                          scratch.counts);
 }
 
 int classprediction(std::span<const float> distances, std::span<const int> training_classes,

@@ -15,6 +15,11 @@ struct VoteScratch {
   std::vector<float> distances;
 };
 
+// The first class with the most votes when each of `voters` votes for its class
+// (classes[voter]); class 0 when nobody votes. `counts` is scratch.
+int most_voted_class(std::span<const int> voters, std::span<const int> classes, int class_count,
+                     std::vector<int>& counts);
+
 // The class that the vote picks for a test sample, from its distances to the n training
 // samples (in training order) and the class of each training sample (its label's position among
 // the `class_count` class symbols): the first K = neighbour_count(n) places of the ascending

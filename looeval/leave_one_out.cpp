@@ -5,101 +5,124 @@
 #include <span>
 #include <vector>
 
+#include "looeval/block_rounds.hpp"
 #include "looeval/classprediction.hpp"
-#include "looeval/distance_block.hpp"
+#include "looeval/distance_tile.hpp"
+#include "looeval/nearest_places.hpp"
+#include "looeval/pair_feed.hpp"
+#include "looeval/streamed_places.hpp"
 
 namespace looeval {
 namespace {
 
-// Memory scheme. Held-out samples are taken in blocks of up to 64, and each gets one row of
-// distances to every sample (block x N floats, 4 MB at most unless a single row is larger)
-// that the vote then reads; a block shares every loaded tile of training values among its
-// held-out samples, which is what keeps the distance kernel fast.
+// Work scheme. The distance is symmetric to the bit, so each pair of samples is computed once,
+// in a tile of two blocks, and offered to both of its samples, each of which keeps only what
+// can still reach its first K places (StreamedPlaces): O(N K) memory beside the table. Tasks
+// are pairs of bands; a round's tasks share no band, so no sample's state is touched by two
+// threads at once, and the rounds run one after another. What each sample keeps does not
+// depend on the order of its distances, so neither does the result.
 //
-// The distance is symmetric to the bit, so a block need only compute the samples from its
-// own first on when the distances to the earlier samples have been kept from the earlier
-// blocks: a triangle of N x N / 2 floats, 6.5 MB for 1,800 samples but 200 MB for 10,000.
-// So pairs are kept only when that fits a few megabytes beyond the table; otherwise each
-// pair is computed twice, once from each side, in O(N) floats per held-out sample.
-constexpr std::size_t row_budget_bytes = std::size_t{4} << 20;
-constexpr std::size_t pair_budget_bytes = std::size_t{8} << 20;
+// Within a task the row block stays while the column blocks pass, so the row samples' states
+// stay in cache and only the column samples' are fetched per tile: large blocks mean fewer
+// fetches.
+constexpr int largest_block = 256;
+constexpr int wide_table = 256;      // features: more than one sweep of the kernel
+constexpr int tasks_per_thread = 2;  // per round: more balance, but smaller blocks and more rounds
 
-// Keeps, for every sample p, its distances to the samples before the block of p, which the
-// earlier blocks computed: row p holds block_start(p) floats.
-class EarlierPairs {
- public:
-  EarlierPairs(int samples, int block) : offset_(static_cast<std::size_t>(samples)) {
-    std::size_t total = 0;
-    for (int p = 0; p < samples; ++p) {
-      offset_[static_cast<std::size_t>(p)] = total;
-      total += static_cast<std::size_t>(p / block * block);
-    }
-    values_.resize(total);
-  }
-  float* row(int p) { return values_.data() + offset_[static_cast<std::size_t>(p)]; }
-
-  // Files the rows of the block at `first` (stride `samples`) under every later sample.
-  void keep(const float* rows, int samples, int first, int count) {
-    const auto stride = static_cast<std::size_t>(samples);
-    for (int p = first + count; p < samples; ++p) {
-      float* earlier = row(p) + first;
-      for (int b = 0; b < count; ++b) earlier[b] = rows[static_cast<std::size_t>(b) * stride + p];
-    }
-  }
-
- private:
-  std::vector<std::size_t> offset_;
-  std::vector<float> values_;
-};
+int round_up(int value, int step) {
+  return (value + step - 1) / step * step;
+}
+int divide_up(int value, int by) {
+  return (value + by - 1) / by;
+}
 
 }  // namespace
 
-DistanceScheme choose_scheme(int samples, int features) {
-  const std::size_t n = static_cast<std::size_t>(std::max(samples, 1));
+DistanceScheme choose_scheme(int samples, int /*features*/, int threads) {
+  constexpr int group = TileTable::group;
+  samples = std::max(samples, 1);
+  threads = std::max(threads, 1);
+  // A round has about bands / 2 tasks.
+  const int bands = threads == 1 ? 1 : 2 * tasks_per_thread * threads;
+  const int band_samples = divide_up(samples, bands);
+  const int band_blocks = divide_up(band_samples, largest_block);
   DistanceScheme scheme;
-  scheme.block = static_cast<int>(std::clamp<std::size_t>(row_budget_bytes / (n * 4), 1, 64));
-  const std::size_t table_bytes = n * static_cast<std::size_t>(std::max(features, 0)) * 4;
-  scheme.reuse_pairs = n * n / 2 * 4 <= pair_budget_bytes + table_bytes / 5;
+  scheme.block =
+      std::max(group, (divide_up(band_samples, band_blocks) + group / 2) / group * group);
+  scheme.band = band_blocks;
+  const int band_count = divide_up(samples, scheme.block * scheme.band);
+  scheme.threads = std::clamp((band_count + 1) / 2, 1, threads);
   return scheme;
 }
 
-int leave_one_out_correct(const common::SampleTable<float>& table, const ClassSymbols& classes) {
-  return leave_one_out_correct(table, classes, choose_scheme(table.samples, table.genes));
-}
-
 int leave_one_out_correct(const common::SampleTable<float>& table, const ClassSymbols& classes,
-                          DistanceScheme scheme) {
+                          DistanceScheme scheme, common::ThreadPool& pool) {
   const int samples = table.samples;
-  const auto n = static_cast<std::size_t>(samples);
-  const int block = std::max(1, std::min(scheme.block, samples));
-  std::vector<float> rows(static_cast<std::size_t>(block) * n);
-  EarlierPairs earlier(scheme.reuse_pairs ? samples : 0, block);
-  VoteScratch scratch;
-  const std::vector<int>& sample_class = classes.sample_class;
-  // The training set is the table without the held-out sample, in table order. Its classes
-  // for held-out sample h are sample_class without entry h: from h - 1 to h only position
-  // h - 1 changes, so the list is kept up to date instead of being rebuilt.
-  std::vector<int> training_classes(sample_class.begin() + std::min<std::size_t>(n, 1),
-                                    sample_class.end());
+  const int k = samples > 1 ? neighbour_count(samples - 1) : 0;
+  const int block = round_up(std::max(1, scheme.block), TileTable::group);
+  const int band = std::max(1, scheme.band);
+  const int blocks = divide_up(samples, block);
+  const int bands = divide_up(blocks, band);
+  const auto block_size = [&](int b) { return std::min(block, samples - b * block); };
+  // Without features every distance is 0 and the exchange sort moves nothing: the first k
+  // training places vote, and no pair need be looked at.
+  const bool no_features = table.genes == 0;
+  StreamedPlaces places(samples, no_features ? 0 : k);
+  PairFeed feed(places, samples);
+  std::vector<DistanceTile> tiles(static_cast<std::size_t>(pool.size()));
 
-  int correct = 0;
-  for (int first = 0; first < samples; first += block) {
-    const int count = std::min(block, samples - first);
-    const int from = scheme.reuse_pairs ? first : 0;
-    distance_block(table.by_gene.data(), samples, table.genes, first, count, from, rows.data());
-    if (scheme.reuse_pairs) earlier.keep(rows.data(), samples, first, count);
-    for (int b = 0; b < count; ++b) {
-      const auto held = static_cast<std::size_t>(first + b);
-      float* row = rows.data() + static_cast<std::size_t>(b) * n;
-      if (from > 0) std::copy(earlier.row(first + b), earlier.row(first + b) + from, row);
-      // The row becomes the training distances: the held-out sample's own entry is closed up.
-      std::copy(row + held + 1, row + n, row + held);
-      if (held > 0) training_classes[held - 1] = sample_class[held - 1];
-      correct += classprediction(std::span<const float>(row, n - 1), training_classes,
-                                 classes.class_symbols, table.labels[held], scratch);
+  if (k > 0 && !no_features) {
+    // Threads sweeping a wide table in place miss its pages, one per feature, all at once.
+    const bool packed = pool.size() > 1 && table.genes > wide_table;
+    const TileTable tile_table(table.by_gene.data(), samples, table.genes, packed);
+    for (const std::vector<BlockPair>& round : block_rounds(bands)) {
+      pool.run(static_cast<int>(round.size()), [&](int task, int worker) {
+        const BlockPair pair = round[static_cast<std::size_t>(task)];
+        DistanceTile& tile = tiles[static_cast<std::size_t>(worker)];
+        const int row_end = std::min(blocks, (pair.first + 1) * band);
+        const int column_end = std::min(blocks, (pair.second + 1) * band);
+        for (int i = pair.first * band; i < row_end; ++i) {
+          places.prefetch(i * block, block_size(i));
+          for (int j = pair.first == pair.second ? i : pair.second * band; j < column_end; ++j) {
+            places.prefetch(j * block, block_size(j));
+            tile.compute(tile_table, i * block, block_size(i), j * block, block_size(j), feed);
+          }
+        }
+      });
     }
   }
-  return correct;
+
+  // The votes, a block of samples per task.
+  std::vector<PlacesScratch> scratch(static_cast<std::size_t>(pool.size()));
+  std::vector<std::vector<int>> counts(static_cast<std::size_t>(pool.size()));
+  std::vector<int> correct(static_cast<std::size_t>(blocks), 0);
+  const std::vector<int>& sample_class = classes.sample_class;
+  pool.run(blocks, [&](int task, int worker) {
+    const auto w = static_cast<std::size_t>(worker);
+    for (int s = task * block; s < task * block + block_size(task); ++s) {
+      std::span<const int> voters;
+      if (no_features) {
+        std::vector<int>& first = scratch[w].places;
+        first.resize(static_cast<std::size_t>(k));
+        for (int i = 0; i < k; ++i) first[static_cast<std::size_t>(i)] = i < s ? i : i + 1;
+        voters = first;
+      } else {
+        voters = places.places(s, scratch[w]);
+      }
+      const int winner = most_voted_class(voters, sample_class, classes.count(), counts[w]);
+      correct[static_cast<std::size_t>(task)] +=
+          classes.class_symbols[static_cast<std::size_t>(winner)] ==
+          table.labels[static_cast<std::size_t>(s)];
+    }
+  });
+  int total = 0;
+  for (int c : correct) total += c;
+  return total;
+}
+
+int leave_one_out_correct(const common::SampleTable<float>& table, const ClassSymbols& classes) {
+  common::ThreadPool pool(1);
+  return leave_one_out_correct(table, classes, choose_scheme(table.samples, table.genes, 1), pool);
 }
 
 float accuracy_percent(int correct, int samples) {

@@ -2,26 +2,30 @@
 #pragma once
 
 #include "common/sample_table.hpp"
+#include "common/thread_pool.hpp"
 #include "looeval/class_symbols.hpp"
 
 namespace looeval {
 
-// How the distances are computed and held.
+// How the work is cut up. The samples fall into blocks (a pair of blocks is one tile of the
+// kernel) and the blocks into bands; a pair of bands is one task.
 struct DistanceScheme {
-  int block = 64;            // held-out samples computed together, each with one row of N
-  bool reuse_pairs = false;  // compute each pair once and keep it for the later sample
+  int block = 256;  // samples per block, rounded up to a multiple of 16
+  int band = 1;     // blocks per band
+  int threads = 1;  // threads worth starting: more than the tasks of a round would idle
 };
 
-// The scheme for a table of `samples` x `features`: the block as large as 4 MB of rows
-// allows (1 to 64), and pairs reused when keeping them takes at most 8 MB plus a fifth of
-// the table.
-DistanceScheme choose_scheme(int samples, int features);
+// The scheme for a table of `samples` x `features` on at most `threads` threads: on one
+// thread a single band, on several enough bands that a round has a few tasks per thread.
+DistanceScheme choose_scheme(int samples, int features, int threads);
 
 // Counts the samples of `table` whose vote among all the other samples, in table order,
 // picks their own label. `classes` comes from findclasssymbol on the table's labels.
-// Borrows both. The result does not depend on the scheme.
+// Borrows all four. The result depends neither on the scheme nor on the pool's size.
 int leave_one_out_correct(const common::SampleTable<float>& table, const ClassSymbols& classes,
-                          DistanceScheme scheme);
+                          DistanceScheme scheme, common::ThreadPool& pool);
+
+// The same on the calling thread alone, with the scheme for one thread.
 int leave_one_out_correct(const common::SampleTable<float>& table, const ClassSymbols& classes);
 
 // The share of correct predictions in percent, in single precision:

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <numeric>
 
 namespace looeval {
 
@@ -39,11 +40,48 @@ float NearestPlaces::sample_bound(std::span<const float> distances, int wanted) 
 //    exchanges among elements above t until the first element at most t, takes that one up
 //    and goes on as a pass that started with it. So the elements at most t move among
 //    themselves exactly as when sorting them alone, and the first k' results equal those of
-//    sorting the subsequence of the elements at most t.
-// 3. In that subsequence the carried value never exceeds t, so elements equal to t are never
-//    exchanged with it: a pass only visits the places holding a value below t (fewer than
-//    k' of them). A place leaves that set when it receives a value equal to t, so the
-//    sorted list of such places only shrinks, and each pass costs O(k').
+//    sorting the subsequence S of the elements at most t.
+// 3. In S the carried value never exceeds t, so elements equal to t are never exchanged with
+//    it: a pass only visits the places holding a value below t (fewer than k' of them). A
+//    place leaves that set when it receives a value equal to t, so the sorted list of such
+//    places only shrinks, and each pass costs O(k').
+// 4. An element equal to t moves only when a pass starts at its place, so one that stands
+//    beyond the first k' places of S never moves, and no pass of the first k' exchanges
+//    with it: dropping such elements from S changes none of the first k' results. What is
+//    left is every element below t and the earliest elements equal to t.
+void sort_first_places(std::span<float> value, std::span<int> index, float threshold, int wanted,
+                       std::vector<int>& below) {
+  below.clear();
+  for (std::size_t at = 0; at < value.size(); ++at)
+    if (value[at] < threshold) below.push_back(static_cast<int>(at));
+
+  // The passes, written without branches: which way each comparison goes is data.
+  for (int pass = 0; pass < wanted; ++pass) {
+    float carried = value[static_cast<std::size_t>(pass)];
+    int carried_index = index[static_cast<std::size_t>(pass)];
+    // Places before `pass` have left the list; the current place itself may lead it.
+    const std::size_t from = !below.empty() && below.front() == pass ? 1 : 0;
+    std::size_t still_below = 0;
+    for (std::size_t b = from; b < below.size(); ++b) {
+      const int place = below[b];
+      const auto at = static_cast<std::size_t>(place);
+      const float here = value[at];
+      const int here_index = index[at];
+      const bool exchange = carried > here;
+      const float left = exchange ? carried : here;
+      value[at] = left;
+      index[at] = exchange ? carried_index : here_index;
+      carried = exchange ? here : carried;
+      carried_index = exchange ? here_index : carried_index;
+      below[still_below] = place;
+      still_below += left < threshold;
+    }
+    below.resize(still_below);
+    value[static_cast<std::size_t>(pass)] = carried;
+    index[static_cast<std::size_t>(pass)] = carried_index;
+  }
+}
+
 std::span<const int> NearestPlaces::first_places(std::span<const float> distances, int k) {
   const std::size_t size = distances.size();
   places_.resize(static_cast<std::size_t>(k));
@@ -72,39 +110,29 @@ std::span<const int> NearestPlaces::first_places(std::span<const float> distance
 
   kept_value_.clear();
   kept_index_.clear();
-  below_.clear();
   for (std::size_t c = 0; c < candidates; ++c) {
-    const float d = candidate_value_[c];
-    if (!(d <= threshold)) continue;
-    if (d < threshold) below_.push_back(static_cast<int>(kept_value_.size()));
-    kept_value_.push_back(d);
+    if (!(candidate_value_[c] <= threshold)) continue;
+    kept_value_.push_back(candidate_value_[c]);
     kept_index_.push_back(candidate_index_[c]);
   }
-
-  // The passes, written without branches: which way each comparison goes is data.
-  for (int pass = 0; pass < wanted; ++pass) {
-    float carried = kept_value_[static_cast<std::size_t>(pass)];
-    int carried_index = kept_index_[static_cast<std::size_t>(pass)];
-    // Places before `pass` have left the list; the current place itself may lead it.
-    const std::size_t from = !below_.empty() && below_.front() == pass ? 1 : 0;
-    std::size_t still_below = 0;
-    for (std::size_t b = from; b < below_.size(); ++b) {
-      const int place = below_[b];
-      const auto at = static_cast<std::size_t>(place);
-      const float value = kept_value_[at];
-      const int index = kept_index_[at];
-      const bool exchange = carried > value;
-      const float left = exchange ? carried : value;
-      kept_value_[at] = left;
-      kept_index_[at] = exchange ? carried_index : index;
-      carried = exchange ? value : carried;
-      carried_index = exchange ? index : carried_index;
-      below_[still_below] = place;
-      still_below += left < threshold;
-    }
-    below_.resize(still_below);
-    kept_value_[static_cast<std::size_t>(pass)] = carried;
-    kept_index_[static_cast<std::size_t>(pass)] = carried_index;
+  // When no two of them are equal, each pass leaves the smallest of the rest at its place: the
+  // order is that of the distances (-0 equals 0, so it goes the long way). Only then are there
+  // no more of them than places, as fewer than `wanted` lie below the threshold.
+  const bool few = kept_value_.size() == static_cast<std::size_t>(wanted);
+  order_.resize(few ? kept_value_.size() : 0);
+  std::iota(order_.begin(), order_.end(), 0);
+  std::sort(order_.begin(), order_.end(), [&](int a, int b) {
+    return kept_value_[static_cast<std::size_t>(a)] < kept_value_[static_cast<std::size_t>(b)];
+  });
+  bool distinct = few;
+  for (std::size_t i = 1; i < order_.size() && distinct; ++i)
+    distinct = kept_value_[static_cast<std::size_t>(order_[i - 1])] !=
+               kept_value_[static_cast<std::size_t>(order_[i])];
+  if (distinct) {
+    for (int& at : order_) at = kept_index_[static_cast<std::size_t>(at)];
+    kept_index_.swap(order_);
+  } else {
+    sort_first_places(kept_value_, kept_index_, threshold, wanted, below_);
   }
 
   int next = 0;

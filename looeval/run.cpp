@@ -10,6 +10,7 @@
 #include "common/sample_table.hpp"
 #include "common/single_class_warning.hpp"
 #include "common/text_writer.hpp"
+#include "common/thread_pool.hpp"
 #include "common/version.hpp"
 #include "looeval/class_symbols.hpp"
 #include "looeval/leave_one_out.hpp"
@@ -65,8 +66,11 @@ int run_looeval(int argc, char** argv) {
       const ClassSymbols classes = findclasssymbol(table.labels, table.classes);
       common::warn_if_single_class("looeval", argv[1], table.labels, table.classes);
 
-      stage = "for the distance rows and the scratch of the vote";
-      const int correct = leave_one_out_correct(table, classes);
+      stage = "for the nearest samples and the scratch of the distances";
+      const DistanceScheme scheme =
+          choose_scheme(table.samples, table.genes, common::default_thread_count());
+      common::ThreadPool pool(scheme.threads);
+      const int correct = leave_one_out_correct(table, classes, scheme, pool);
       common::TextWriter& console = common::standard_output();
       console.text("\nAccuracy::\t");
       console.fixed_width(static_cast<double>(accuracy_percent(correct, table.samples)), 5, 2);

@@ -1,35 +1,69 @@
-// The two kernels of looeval: a block of held-out distances, and the first K places of the
-// exchange sort of one distance list.
+// looeval's compute without the reading: the distance tile, the first places of one distance
+// list, and the whole leave-one-out loop on in-memory tables like the synthetic benchmark
+// tables (four Gaussian classes), on one thread and on all.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
 
-#include "looeval/distance_block.hpp"
+#include "common/sample_table.hpp"
+#include "common/thread_pool.hpp"
+#include "looeval/class_symbols.hpp"
+#include "looeval/distance_tile.hpp"
+#include "looeval/leave_one_out.hpp"
 #include "looeval/nearest_places.hpp"
 
 namespace {
 
-// args: samples, features; one block of 64 held-out samples against all.
-void distance_block_64(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  const int m = static_cast<int>(state.range(1));
-  std::mt19937 rng(1);
-  std::normal_distribution<float> value(0.0f, 1.0f);
-  std::vector<float> by_gene(static_cast<std::size_t>(n) * m);
-  for (float& x : by_gene) x = value(rng);
-  const int count = std::min(64, n);
-  std::vector<float> out(static_cast<std::size_t>(count) * n);
-  for (auto _ : state) {
-    looeval::distance_block(by_gene.data(), n, m, 0, count, 0, out.data());
-    benchmark::DoNotOptimize(out.data());
+// n samples of m features around four class centres.
+common::SampleTable<float> synthetic_table(int n, int m) {
+  std::mt19937 rng(static_cast<unsigned>(n) * 1000003u + static_cast<unsigned>(m));
+  std::normal_distribution<float> unit(0.0f, 1.0f);
+  std::vector<std::vector<float>> centres(4, std::vector<float>(static_cast<std::size_t>(m)));
+  for (auto& centre : centres)
+    for (float& x : centre) x = unit(rng);
+  common::SampleTable<float> table;
+  table.samples = n;
+  table.genes = m;
+  table.classes = 4;
+  table.by_gene = common::RowMatrix<float>("floatdataallocation", m, n);
+  for (int i = 0; i < n; ++i) {
+    const int c = static_cast<int>(rng() % 4);
+    table.labels.push_back(c + 1);
+    for (int j = 0; j < m; ++j)
+      table.by_gene.data()[static_cast<std::size_t>(j) * n + i] =
+          centres[static_cast<std::size_t>(c)][static_cast<std::size_t>(j)] + 2.0f * unit(rng);
   }
-  state.SetItemsProcessed(state.iterations() * count * n * static_cast<int64_t>(m));
+  return table;
 }
-BENCHMARK(distance_block_64)->Args({1797, 64})->Args({512, 12625})->Args({10000, 50});
 
-// args: n, distinct values (0: continuous).
+// Takes nothing: every bound is below every sum, so this is the arithmetic alone.
+class NoSink final : public looeval::PairSink {
+ public:
+  explicit NoSink(int n) : bounds_(static_cast<std::size_t>(n + 16), -1.0f) {}
+  const float* sum_bounds() const override { return bounds_.data(); }
+  void take(int, int, float) override {}
+
+ private:
+  std::vector<float> bounds_;
+};
+
+// args: block, features; one pair of distinct blocks.
+void distance_tile(benchmark::State& state) {
+  const int block = static_cast<int>(state.range(0));
+  const int m = static_cast<int>(state.range(1));
+  const common::SampleTable<float> table = synthetic_table(2 * block, m);
+  const looeval::TileTable in_place(table.by_gene.data(), 2 * block, m, false);
+  looeval::DistanceTile tile;
+  NoSink sink(2 * block);
+  for (auto _ : state) tile.compute(in_place, 0, block, block, block, sink);
+  state.SetItemsProcessed(state.iterations() * block * block * static_cast<int64_t>(m));
+}
+BENCHMARK(distance_tile)->Args({256, 50})->Args({128, 5000})->Args({32, 5000});
+
+// args: n, distinct values (0: continuous). The vote's selection for one query.
 void first_places(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const int levels = static_cast<int>(state.range(1));
@@ -43,6 +77,32 @@ void first_places(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(first_places)->Args({1796, 0})->Args({1796, 20})->Args({9999, 0})->Args({9999, 1});
+
+// args: samples, features, threads (0: the run's default count).
+void leave_one_out(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const int m = static_cast<int>(state.range(1));
+  const int threads =
+      state.range(2) == 0 ? common::default_thread_count() : static_cast<int>(state.range(2));
+  const common::SampleTable<float> table = synthetic_table(n, m);
+  const looeval::ClassSymbols classes = looeval::findclasssymbol(table.labels, table.classes);
+  const looeval::DistanceScheme scheme = looeval::choose_scheme(n, m, threads);
+  common::ThreadPool pool(scheme.threads);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(looeval::leave_one_out_correct(table, classes, scheme, pool));
+  state.counters["threads"] = scheme.threads;
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n) * (n - 1) / 2 * m);
+}
+BENCHMARK(leave_one_out)
+    ->Args({20000, 50, 1})
+    ->Args({20000, 50, 0})
+    ->Args({10000, 50, 1})
+    ->Args({10000, 50, 0})
+    ->Args({2000, 5000, 1})
+    ->Args({2000, 5000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace
 

@@ -1,124 +1,139 @@
-// The blocked distance kernel and the leave-one-out loop against their plain forms.
+// The tiled distance kernel and the whole leave-one-out loop against their plain forms, on
+// one thread and on four.
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
+#include "common/thread_pool.hpp"
 #include "looeval/class_symbols.hpp"
-#include "looeval/distance_block.hpp"
+#include "looeval/distance_tile.hpp"
 #include "looeval/leave_one_out.hpp"
 #include "tests/looeval/plain_forms.hpp"
+#include "tests/looeval/random_tables.hpp"
 
 namespace {
 
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-constexpr float inf = std::numeric_limits<float>::infinity();
-
-struct RandomTable {
-  int n = 0;
-  int m = 0;
-  std::vector<std::vector<float>> rows;  // rows[i][j]: feature j of sample i
-  std::vector<float> by_gene;            // by_gene[j * n + i]
-};
-
-// Values from a handful of levels (ties), with NaNs and infinities, or spread wide enough
-// that float rounding of every step matters.
-RandomTable random_table(std::mt19937& rng, int n, int m) {
-  static const float levels[] = {0.0f, 1.0f, -2.5f, 3.0f, 1e-3f, 1e20f, inf, -inf, nan};
-  const int style = static_cast<int>(rng() % 3);
-  std::normal_distribution<float> spread(0.0f, 1000.0f);
-  RandomTable t{n, m, std::vector<std::vector<float>>(n, std::vector<float>(m)),
-                std::vector<float>(static_cast<std::size_t>(n) * m)};
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < m; ++j) {
-      float x;
-      if (style == 0)
-        x = levels[rng() % 4];
-      else if (style == 1)
-        x = spread(rng);
-      else
-        x = rng() % 16 == 0 ? levels[rng() % 9] : spread(rng);
-      t.rows[i][j] = x;
-      t.by_gene[static_cast<std::size_t>(j) * n + i] = x;
-    }
-  return t;
-}
+using looeval_test::random_labels;
+using looeval_test::random_table;
+using looeval_test::RandomTable;
 
 bool same_float(float a, float b) {
   return (std::isnan(a) && std::isnan(b)) ||
          std::bit_cast<unsigned>(a) == std::bit_cast<unsigned>(b);
 }
 
-TEST(DistanceBlock, MatchesThePlainLoopBitForBit) {
-  // Sizes around the tile of 16 samples, the 4 held-out rows per pass and the feature
-  // chunk of 256, and M = 0.
-  const int sizes[] = {1, 2, 3, 5, 15, 16, 17, 31, 33, 70};
-  const int widths[] = {0, 1, 3, 8, 255, 256, 257, 600};
-  unsigned seed = 0;
-  for (int n : sizes)
-    for (int m : widths) {
-      std::mt19937 rng(++seed);
-      const RandomTable t = random_table(rng, n, m);
-      const int first = static_cast<int>(rng() % n);
-      const int count = 1 + static_cast<int>(rng() % (n - first));
-      const int from = rng() % 2 == 0 ? 0 : static_cast<int>(rng() % n);
-      const float untouched = -1.0f;
-      std::vector<float> out(static_cast<std::size_t>(count) * n, untouched);
-      looeval::distance_block(t.by_gene.data(), n, m, first, count, from, out.data());
-      for (int b = 0; b < count; ++b)
-        for (int p = 0; p < n; ++p) {
-          const float expected =
-              p < from ? untouched : plain::distance(t.rows[p].data(), t.rows[first + b].data(), m);
-          const float got = out[static_cast<std::size_t>(b) * n + p];
-          ASSERT_TRUE(same_float(got, expected))
-              << "n " << n << ", m " << m << ", from " << from << ", held-out " << first + b
-              << ", sample " << p << ": " << got << " vs " << expected;
-        }
-    }
-}
-
-// Builds the table's labels from `c` random distinct symbols, with heavy class imbalance
-// at times so that wrong and right predictions both occur.
-std::vector<int> random_labels(std::mt19937& rng, int n, int c) {
-  std::vector<int> symbols;
-  while (static_cast<int>(symbols.size()) < c) {
-    const int s = static_cast<int>(rng() % 2001) - 1000;
-    if (std::find(symbols.begin(), symbols.end(), s) == symbols.end()) symbols.push_back(s);
+// Takes every pair, or those not above fixed bounds, and keeps their sums.
+class RecordingSink final : public looeval::PairSink {
+ public:
+  explicit RecordingSink(std::vector<float> bounds, int n)
+      : bounds_(std::move(bounds)), sums_(static_cast<std::size_t>(n) * n, -1.0f), n_(n) {}
+  const float* sum_bounds() const override { return bounds_.data(); }
+  void take(int row, int column, float sum) override {
+    float& slot = sums_[static_cast<std::size_t>(row) * n_ + column];
+    ++times_;
+    if (slot != -1.0f) ++twice_;
+    slot = sum;
   }
-  std::vector<int> labels(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) labels[i] = symbols[i < c ? i : rng() % c];
-  std::shuffle(labels.begin(), labels.end(), rng);
-  return labels;
+  float sum(int row, int column) const {
+    return sums_[static_cast<std::size_t>(row) * n_ + column];
+  }
+  int twice() const { return twice_; }
+
+ private:
+  std::vector<float> bounds_;
+  std::vector<float> sums_;  // -1: not taken
+  int n_;
+  int times_ = 0;
+  int twice_ = 0;
+};
+
+TEST(DistanceTile, HandsOnThePlainSumsBitForBitAndOnlyThoseWithinABound) {
+  // Block sizes around the kernel's groups of 4 rows and 16 columns, widths around its chunk
+  // of 256 features, M = 0, and a block with itself.
+  const int sizes[] = {1, 3, 4, 5, 15, 16, 17, 33, 70};
+  const int widths[] = {0, 1, 3, 8, 255, 256, 257, 600};
+  // Both kernels, each reused as a worker does.
+  looeval::DistanceTile tiles[] = {looeval::DistanceTile(looeval::DistanceTile::Kernel::fastest),
+                                   looeval::DistanceTile(looeval::DistanceTile::Kernel::generic)};
+  unsigned seed = 0;
+  for (int rows : sizes)
+    for (int m : widths)
+      for (bool itself : {false, true})
+        for (looeval::DistanceTile& tile : tiles) {
+          std::mt19937 rng(++seed);
+          const int columns = itself ? rows : sizes[rng() % std::size(sizes)];
+          const int row_first = 16 * static_cast<int>(rng() % 3);
+          const int column_first = itself ? row_first : 16 * static_cast<int>(rng() % 3);
+          const int n =
+              std::max(row_first + rows, column_first + columns) + static_cast<int>(rng() % 5);
+          const RandomTable t = random_table(rng, n, m);
+          // The table in place or packed.
+          const bool packed_layout = rng() % 2 == 0;
+          const looeval::TileTable table(t.by_gene.data(), n, m, packed_layout);
+          // No bound at all, or bounds that let through some pairs of each sample.
+          const bool bounded = rng() % 2 == 0;
+          std::vector<float> bounds((n + 15) / 16 * 16, std::numeric_limits<float>::infinity());
+          if (bounded)
+            for (float& b : bounds)
+              b = static_cast<float>(
+                  rng() % 4 == 0 ? 0.0 : std::ldexp(1.0, static_cast<int>(rng() % 60)));
+          RecordingSink sink(bounds, n);
+          tile.compute(table, row_first, rows, column_first, columns, sink);
+          ASSERT_EQ(sink.twice(), 0);
+          const bool same = row_first == column_first && rows == columns;
+          for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) {
+              const int row = row_first + r;
+              const int column = column_first + c;
+              const float expected =
+                  plain::squared_sum(t.rows[column].data(), t.rows[row].data(), m);
+              const bool wanted =
+                  (!same || r < c) && (!(expected > bounds[row]) || !(expected > bounds[column]));
+              const float got = sink.sum(row, column);
+              if (!wanted) {
+                ASSERT_EQ(got, -1.0f) << "pair " << row << ", " << column << " handed on";
+                continue;
+              }
+              ASSERT_TRUE(same_float(got, expected))
+                  << (&tile == &tiles[0] ? "fastest" : "generic") << " kernel, "
+                  << (packed_layout ? "packed" : "in place") << ", n " << n << ", m " << m
+                  << ", rows from " << row_first << ", columns from " << column_first << ", r " << r
+                  << ", c " << c << ": " << got << " vs " << expected;
+            }
+        }
 }
 
-TEST(LeaveOneOut, MatchesThePlainLoopOnRandomTables) {
-  for (unsigned seed = 0; seed < 150; ++seed) {
+TEST(LeaveOneOut, MatchesThePlainLoopOnRandomTablesOnOneAndFourThreads) {
+  common::ThreadPool one(1);
+  common::ThreadPool four(4);
+  for (unsigned seed = 0; seed < 160; ++seed) {
     std::mt19937 rng(1000 + seed);
-    const int n = 1 + static_cast<int>(rng() % 90);
-    const int m = static_cast<int>(rng() % 7);
+    // Mostly small tables, some large enough that every sample cuts back its nearest many times.
+    const int n =
+        seed % 8 == 0 ? 150 + static_cast<int>(rng() % 250) : 1 + static_cast<int>(rng() % 90);
+    // A few wide enough to be packed when threads share them.
+    const int m = seed % 10 == 5 ? 257 + static_cast<int>(rng() % 50) : static_cast<int>(rng() % 7);
     const int c = 1 + static_cast<int>(rng() % std::min(n, 5));
     const RandomTable t = random_table(rng, n, m);
-
-    common::SampleTable<float> table;
-    table.samples = n;
-    table.genes = m;
-    table.classes = c;
-    table.labels = random_labels(rng, n, c);
-    table.by_gene = common::RowMatrix<float>("floatdataallocation", m, n);
-    std::copy(t.by_gene.begin(), t.by_gene.end(), table.by_gene.data());
-
+    const common::SampleTable<float> table =
+        looeval_test::sample_table(t, random_labels(rng, n, c), c);
     const looeval::ClassSymbols classes = looeval::findclasssymbol(table.labels, c);
     const int expected = plain::leave_one_out(t.rows, table.labels, classes.class_symbols, m);
-    // Blocks of every size around the sample count, with pairs kept and not.
-    const looeval::DistanceScheme schemes[] = {{1, false}, {1, true},  {3, true},  {5, false},
-                                               {4, true},  {64, true}, {64, false}};
+    // Blocks of one group of the kernel and more, around the sample count, in bands of one
+    // block and more.
+    const looeval::DistanceScheme schemes[] = {{16, 1}, {16, 3}, {32, 1}, {48, 2}, {256, 1}};
     for (const looeval::DistanceScheme& scheme : schemes)
-      ASSERT_EQ(looeval::leave_one_out_correct(table, classes, scheme), expected)
-          << "seed " << seed << ", N " << n << ", M " << m << ", C " << c << ", block "
-          << scheme.block << (scheme.reuse_pairs ? ", pairs kept" : "");
+      for (common::ThreadPool* pool : {&one, &four})
+        ASSERT_EQ(looeval::leave_one_out_correct(table, classes, scheme, *pool), expected)
+            << "seed " << seed << ", N " << n << ", M " << m << ", C " << c << ", block "
+            << scheme.block << ", band " << scheme.band << ", threads " << pool->size();
+    ASSERT_EQ(looeval::leave_one_out_correct(table, classes, looeval::choose_scheme(n, m, 4), four),
+              expected);
     ASSERT_EQ(looeval::leave_one_out_correct(table, classes), expected);
   }
 }

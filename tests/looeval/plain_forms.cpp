@@ -6,14 +6,18 @@
 
 namespace plain {
 
-float distance(const float* a, const float* b, int m) {
+float squared_sum(const float* a, const float* b, int m) {
   float sum = 0.0f;
   for (int j = 0; j < m; ++j) {
     float d = a[j] - b[j];
     float p = d * d;
     sum = sum + p;
   }
-  return static_cast<float>(std::sqrt(static_cast<double>(sum)));
+  return sum;
+}
+
+float distance(const float* a, const float* b, int m) {
+  return static_cast<float>(std::sqrt(static_cast<double>(squared_sum(a, b, m))));
 }
 
 void exchange_sort(std::vector<float>& distances, std::vector<int>& labels) {

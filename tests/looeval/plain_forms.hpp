@@ -6,8 +6,11 @@
 
 namespace plain {
 
-// The Euclidean distance of two samples of m features: a float sum in feature order of
-// (a - b) * (a - b), each operation rounded to float, then (float)sqrt((double)sum).
+// The float sum in feature order of (a - b) * (a - b) over two samples of m features, each
+// operation rounded to float.
+float squared_sum(const float* a, const float* b, int m);
+
+// The Euclidean distance of two samples: (float)sqrt((double)squared_sum).
 float distance(const float* a, const float* b, int m);
 
 // Ascending exchange sort: for each position i and each later position j in order, exchange

@@ -1,8 +1,14 @@
 // The built looeval end to end: accuracy lines, statuses and diagnostics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "tests/looeval/plain_forms.hpp"
 #include "tests/support/process.hpp"
 
 namespace {
@@ -106,6 +112,46 @@ TEST(LooevalRun, InputFileErrors) {
     const RunResult r = run_program(command, in_dir(dir.path()));
     EXPECT_EQ(r.status, 1) << command.back();
     EXPECT_EQ(r.out, input_error) << command.back();
+  }
+}
+
+// 300 samples of quarter-integer values (exact in text and in float), so that many distances
+// tie, with a few NaNs; three classes.
+TEST(LooevalRun, PrintsTheSameBytesOnOneThreadAndOnFour) {
+  std::mt19937 rng(11);
+  const int n = 300;
+  const int m = 4;
+  std::vector<std::vector<float>> rows(n, std::vector<float>(m));
+  std::vector<int> labels(n);
+  std::string table = std::to_string(n) + " " + std::to_string(m) + " 3\n";
+  for (int i = 0; i < n; ++i) {
+    for (float& x : rows[i]) {
+      x = rng() % 40 == 0 ? NAN : static_cast<float>(rng() % 12) / 4.0f;
+      char text[32];
+      std::snprintf(text, sizeof text, "%g ", static_cast<double>(x));
+      table += text;
+    }
+    labels[i] = 1 + static_cast<int>(rng() % 3);
+    table += std::to_string(labels[i]) + "\n";
+  }
+  std::vector<int> symbols;  // in order of first appearance
+  for (int label : labels)
+    if (std::find(symbols.begin(), symbols.end(), label) == symbols.end()) symbols.push_back(label);
+  const int correct = plain::leave_one_out(rows, labels, symbols, m);
+  char accuracy[32];
+  std::snprintf(accuracy, sizeof accuracy, "%5.2f",
+                static_cast<double>(static_cast<float>(correct) * 100.0f / static_cast<float>(n)));
+  ScratchDir dir;
+  write_file(dir.file("table.txt"), table);
+  // One thread, four, more than the tasks of a round, and the affinity mask when the value
+  // is not a count.
+  for (const char* threads : {"1", "4", "40", "none"}) {
+    test_support::RunOptions options = in_dir(dir.path());
+    options.env["OMP_NUM_THREADS"] = threads;
+    const RunResult r = run_program({LOOEVAL_PATH, dir.file("table.txt")}, options);
+    EXPECT_EQ(r.status, 0) << threads << ": " << r.err;
+    EXPECT_EQ(r.out, "\nAccuracy::\t" + std::string(accuracy) + "\n")
+        << "OMP_NUM_THREADS=" << threads;
   }
 }
 

@@ -1,0 +1,27 @@
+#include "looeval/block_rounds.hpp"
+
+#include <utility>
+
+namespace looeval {
+
+// The circle method for an odd count of players (a missing block pads an even count): in
+// round r player r sits out, and r + i meets r - i. Each pair meets once, each player sits out
+// once, and a block's pairs within itself take that round. Pairs come first in a round, as a
+// block with itself is half the work.
+std::vector<std::vector<BlockPair>> block_rounds(int blocks) {
+  const int players = blocks % 2 == 1 ? blocks : blocks + 1;
+  std::vector<std::vector<BlockPair>> rounds;
+  for (int r = 0; r < players; ++r) {
+    std::vector<BlockPair> round;
+    for (int i = 1; i <= players / 2; ++i) {
+      const int a = (r + i) % players;
+      const int b = (r - i + players) % players;
+      if (a < blocks && b < blocks) round.push_back(a < b ? BlockPair{a, b} : BlockPair{b, a});
+    }
+    if (r < blocks) round.push_back({r, r});
+    if (!round.empty()) rounds.push_back(std::move(round));
+  }
+  return rounds;
+}
+
+}  // namespace looeval

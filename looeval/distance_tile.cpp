@@ -1,0 +1,77 @@
+#include "looeval/distance_tile.hpp"
+
+#include <algorithm>
+
+#include "looeval/tile_kernel.hpp"
+
+namespace looeval {
+namespace {
+
+constexpr int group = TileTable::group;
+constexpr int group_rows = 4;       // the kernel's rows per group
+constexpr int feature_chunk = 256;  // features per sweep, so a block stays in L2
+
+}  // namespace
+
+DistanceTile::DistanceTile(Kernel kernel)
+    : avx2_(kernel == Kernel::fastest && __builtin_cpu_supports("avx2")) {}
+
+TileTable::TileTable(const float* by_gene, int samples, int features, bool packed)
+    : by_gene_(by_gene),
+      samples_(samples),
+      features_(features),
+      in_place_(packed ? 0 : samples / group * group),
+      copy_(static_cast<std::size_t>((samples - in_place_ + group - 1) / group) * group *
+                static_cast<std::size_t>(features),
+            0.0f) {
+  for (int j = 0; j < features; ++j) {
+    const float* row = by_gene + static_cast<std::size_t>(j) * samples;
+    for (int i = in_place_; i < samples; ++i) {
+      const auto g = static_cast<std::size_t>((i - in_place_) / group);
+      copy_[(g * features + j) * group + (i - in_place_) % group] = row[i];
+    }
+  }
+}
+
+const float* TileTable::values(int sample, std::size_t& feature_step) const {
+  if (sample < in_place_) {
+    feature_step = static_cast<std::size_t>(samples_);
+    return by_gene_ + sample;
+  }
+  feature_step = group;
+  const int at = sample - in_place_;
+  return copy_.data() + static_cast<std::size_t>(at / group) * features_ * group + at % group;
+}
+
+void DistanceTile::compute(const TileTable& table, int row_first, int row_count, int column_first,
+                           int column_count, PairSink& sink) {
+  const int features = table.features();
+  tile_kernel::Chunk chunk{};
+  chunk.table = &table;
+  chunk.row_first = row_first;
+  chunk.row_count = row_count;
+  chunk.column_first = column_first;
+  chunk.column_count = column_count;
+  chunk.diagonal = row_first == column_first && row_count == column_count;
+  chunk.stride = static_cast<std::size_t>((column_count + group - 1) / group) * group;
+  chunk.sum_bounds = sink.sum_bounds();
+  chunk.sink = &sink;
+  if (features > feature_chunk) {
+    partial_.resize(static_cast<std::size_t>((row_count + group_rows - 1) / group_rows) *
+                    group_rows * chunk.stride);
+    chunk.partial = partial_.data();
+  }
+  // M = 0 takes one empty sweep: every sum is 0.
+  for (int j0 = 0; j0 == 0 || j0 < features; j0 += feature_chunk) {
+    chunk.j0 = j0;
+    chunk.j1 = std::min(features, j0 + feature_chunk);
+    chunk.last = chunk.j1 == features;
+    if (avx2_) {
+      tile_kernel::add_chunk_avx2(chunk);
+    } else {
+      tile_kernel::add_chunk_generic(chunk);
+    }
+  }
+}
+
+}  // namespace looeval

@@ -1,0 +1,69 @@
+// The distances between every pair of samples of two blocks, computed as float sums of squared
+// differences and handed on only when they can still matter: the inner loop of leave-one-out
+// scoring.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace looeval {
+
+// A table as the tile kernel reads it: feature by feature, in groups of 16 samples, each group
+// read whole. In place, with only the last group copied (padded with zeros) when the samples
+// do not fill it; or, when `packed`, all of it copied group after group, each group feature by
+// feature, which costs the table's size once but keeps a wide table's sweeps on few pages.
+class TileTable {
+ public:
+  static constexpr int group = 16;
+
+  // Borrows a table held feature by feature (by_gene[j * samples + i] is feature j of sample
+  // i) for as long as this lives.
+  TileTable(const float* by_gene, int samples, int features, bool packed);
+
+  int features() const { return features_; }
+  // Where feature 0 of `sample` (a multiple of 4) is, and the step from one feature to the next.
+  const float* values(int sample, std::size_t& feature_step) const;
+
+ private:
+  const float* by_gene_;
+  int samples_;
+  int features_;
+  int in_place_;             // samples read in place: whole groups, or none when packed
+  std::vector<float> copy_;  // the other groups, one after another, 16 values per feature
+};
+
+// Where the sums of a tile go.
+class PairSink {
+ public:
+  // Per sample, a sum above which its side of a pair can be skipped; readable up to the samples
+  // rounded up to whole groups. Read afresh as take() lowers them.
+  virtual const float* sum_bounds() const = 0;
+  // The sum of a pair (row < column when a block meets itself) that is not above the bound of
+  // one of its two samples, or is NaN.
+  virtual void take(int row, int column, float sum) = 0;
+
+ protected:
+  ~PairSink() = default;
+};
+
+// Scratch of the tile kernel; one per thread of work.
+class DistanceTile {
+ public:
+  // The kernel for AVX2 where the processor has it, or the one for any x86-64 processor.
+  enum class Kernel { fastest, generic };
+  explicit DistanceTile(Kernel kernel = Kernel::fastest);
+
+  // For every row sample row_first.. (row_count) and column sample column_first..
+  // (column_count), both firsts multiples of TileTable::group, computes the float sum over
+  // the features in order of (x - y) * (x - y), every operation rounded to float, and hands it
+  // to `sink` unless it is above both samples' bounds. When both blocks are the same, each pair
+  // once.
+  void compute(const TileTable& table, int row_first, int row_count, int column_first,
+               int column_count, PairSink& sink);
+
+ private:
+  bool avx2_;
+  std::vector<float> partial_;  // the sums between feature chunks, when there are several
+};
+
+}  // namespace looeval

@@ -1,0 +1,40 @@
+#include "looeval/query_distances.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "common/target_clones.hpp"
+
+namespace looeval {
+namespace {
+
+// Adds to sums[p] the squared differences to `query` over every feature, feature by feature;
+// the loop over samples vectorises without changing the order of any sum (contraction into
+// FMA is off for the whole build).
+GENECLUST_CLONES("avx2", "default")
+void add_query_differences(const float* by_gene, int samples, int features, const float* query,
+                           float* sums) {
+  const auto stride = static_cast<std::size_t>(samples);
+  for (int j = 0; j < features; ++j) {
+    const float* column = by_gene + static_cast<std::size_t>(j) * stride;
+    const float y = query[j];
+    for (std::size_t p = 0; p < stride; ++p) {
+      const float d = column[p] - y;
+      const float product = d * d;
+      sums[p] = sums[p] + product;
+    }
+  }
+}
+
+}  // namespace
+
+void distances_to_query(const float* by_gene, int samples, int features, const float* query,
+                        float* out) {
+  std::fill(out, out + samples, 0.0f);
+  add_query_differences(by_gene, samples, features, query, out);
+  for (float* x = out; x != out + samples; ++x)
+    *x = static_cast<float>(std::sqrt(static_cast<double>(*x)));
+}
+
+}  // namespace looeval

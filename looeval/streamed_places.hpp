@@ -1,0 +1,72 @@
+// For every sample of a table, the first places of the exchange sort of its distances to all
+// the other samples, gathered while those distances arrive once each, in any order.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace looeval {
+
+// Reusable scratch of StreamedPlaces::places; one per thread of work.
+struct PlacesScratch {
+  std::vector<float> value;
+  std::vector<int> index;
+  std::vector<int> below;
+  std::vector<std::uint64_t> by_index;
+  std::vector<int> places;
+};
+
+// The training list of sample s is the table without s, in table order. For each sample this
+// keeps, in O(k) memory, what decides the first k places of the exchange sort of that list:
+// the k smallest distances by (distance, table index), the earliest of those equal to the k-th
+// beyond them (up to k - 1), and which of the first k training places hold a NaN. Nothing
+// depends on the order in which distances arrive.
+//
+// Different samples may be fed or finished from different threads at once; one sample, from one
+// thread at a time.
+class StreamedPlaces {
+ public:
+  // `samples` samples, k places each (0 <= k < samples, or k = 0).
+  StreamedPlaces(int samples, int k);
+
+  // Takes the distance between `sample` and `other` (another sample): a square root, so never
+  // negative nor -0, or a NaN. Each pair is offered once to each of its two samples. Returns
+  // whether bound(sample) changed.
+  bool offer(int sample, int other, float distance);
+
+  // Asks the processor to bring in where the next keys of samples first..first+count-1 go,
+  // so that the cache misses overlap the tile's arithmetic instead of stalling the offers.
+  void prefetch(int first, int count) const;
+
+  // Offering `sample` a distance above this changes nothing (a NaN may always matter).
+  float bound(int sample) const { return bound_[static_cast<std::size_t>(sample)]; }
+
+  // Once every distance of `sample` has been offered: the table indices of the samples in the
+  // first k places of its training list, in order. The view lives in `scratch`.
+  std::span<const int> places(int sample, PlacesScratch& scratch);
+
+ private:
+  std::uint64_t* near(int sample) {
+    return near_.get() + static_cast<std::size_t>(sample) * capacity_;
+  }
+  bool keep_nearest(int sample);                    // back down to the k nearest
+  void offer_tie(int sample, std::uint32_t other);  // one more at the k-th distance
+
+  int k_;
+  std::size_t capacity_;  // keys held per sample before keep_nearest
+  // Per sample: keys below the limit, unordered. Left uninitialised, so that its pages are
+  // first touched by the threads that fill them.
+  std::unique_ptr<std::uint64_t[]> near_;
+  std::vector<int> near_count_;
+  // The key of the k-th nearest when near was last cut back to k; all ones until then.
+  std::vector<std::uint64_t> limit_;
+  std::vector<float> bound_;  // the distance of limit_, +inf until there is one
+  // Table indices of samples at the distance of limit_ but beyond it: a max-heap of the
+  // earliest k - 1 of them.
+  std::vector<std::vector<std::uint32_t>> ties_;
+  std::vector<std::vector<int>> nan_places_;  // training places below k that hold a NaN
+};
+
+}  // namespace looeval
