@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 #include "common/signal_cleanup.hpp"
 
@@ -29,7 +30,15 @@ int default_thread_count() {
 }
 
 ThreadPool::ThreadPool(int threads) {
-  for (int w = 1; w < threads; ++w) workers_.emplace_back([this, w] { work(w); });
+  // A thread the system cannot give (a process or memory limit) leaves the pool smaller: every
+  // result is the same for any thread count, so the run goes on with the threads it has.
+  for (int w = 1; w < threads; ++w) {
+    try {
+      workers_.emplace_back([this, w] { work(w); });
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
 }
 
 ThreadPool::~ThreadPool() {

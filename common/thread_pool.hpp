@@ -21,7 +21,9 @@ int default_thread_count();
 // (indexed by i), or to per-worker scratch (indexed by worker, 0 <= worker < size()).
 class ThreadPool {
  public:
-  explicit ThreadPool(int threads);  // threads - 1 workers beside the caller; at least 1 thread
+  // threads - 1 workers beside the caller (at least 1 thread in all); fewer when the system
+  // cannot start that many.
+  explicit ThreadPool(int threads);
   ~ThreadPool();
   ThreadPool(const ThreadPool&) = delete;
   ThreadPool& operator=(const ThreadPool&) = delete;

@@ -1,9 +1,13 @@
 // The thread pool: every task runs once whatever the thread count, the pool is reused across
 // jobs, and a failing job reports the lowest failing task whatever the schedule.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -69,6 +73,42 @@ TEST(DefaultThreadCount, TakesOmpNumThreadsWhenItIsAPositiveCount) {
     ::setenv("OMP_NUM_THREADS", kept.c_str(), 1);
   else
     ::unsetenv("OMP_NUM_THREADS");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ThreadPool, TakesTheThreadsTheSystemGives) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's runtime needs address space that the limit here takes away";
+#else
+  // In a child whose address space leaves room for a few thread stacks only, a pool asked for
+  // 64 threads starts what it can and still runs every task once.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(60);  // a pool that hangs instead of going on ends here
+    std::ifstream status("/proc/self/status");
+    long long size_kb = 0;
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("VmSize:", 0) == 0) size_kb = std::stoll(line.substr(7));
+    const rlim_t limit = static_cast<rlim_t>(size_kb + 48 * 1024) * 1024;
+    const rlimit bound{limit, limit};
+    if (setrlimit(RLIMIT_AS, &bound) != 0) _exit(3);
+    common::ThreadPool pool(64);
+    if (pool.size() >= 64) _exit(4);  // the limit did not bite
+    std::vector<std::atomic<int>> runs(500);
+    pool.run(500, [&](int task, int) { ++runs[static_cast<std::size_t>(task)]; });
+    for (auto& r : runs)
+      if (r.load() != 1) _exit(1);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child was killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 }  // namespace
