@@ -14,6 +14,7 @@
 
 #include "common/failure.hpp"
 #include "common/signal_cleanup.hpp"
+#include "common/thread_pool.hpp"
 
 namespace common {
 namespace {
@@ -143,14 +144,22 @@ TextWriter ResultSet::create(const std::string& name) {
 }
 
 void ResultSet::commit(const std::function<bool(std::string_view)>& stale) {
-  for (const std::string& name : names_) {
+  // Durable before any is put in place. The files are flushed from a few threads at once: the
+  // file system then commits them together instead of one journal commit after another.
+  std::vector<int> errors(names_.size(), 0);
+  ThreadPool flushers(static_cast<int>(std::min<std::size_t>(names_.size(), 8)));
+  flushers.run(static_cast<int>(names_.size()), [&](int i, int) {
+    const std::string& name = names_[static_cast<std::size_t>(i)];
     const int fd = ::openat(staging_fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) output_failure(shown(name), errno);
-    const int synced = ::fsync(fd);
-    const int error = errno;
+    if (fd < 0) {
+      errors[static_cast<std::size_t>(i)] = errno;
+      return;
+    }
+    if (::fsync(fd) != 0) errors[static_cast<std::size_t>(i)] = errno;
     ::close(fd);
-    if (synced != 0) output_failure(shown(name), error);
-  }
+  });
+  for (std::size_t i = 0; i < names_.size(); ++i)
+    if (errors[i] != 0) output_failure(shown(names_[i]), errors[i]);
 
   // A run that holds the folder for its whole life holds it here too; this one waits for it.
   if (wait_to_commit_) {

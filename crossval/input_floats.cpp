@@ -1,5 +1,7 @@
 #include "crossval/input_floats.hpp"
 
+#include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <string_view>
@@ -31,13 +33,22 @@ bool is_float_midpoint(double value) {
   return (near + other) / 2 == value;
 }
 
-InputFloats::InputFloats(const common::SampleTable<double>& table, const std::string& path)
+InputFloats::InputFloats(const common::SampleTable<double>& table, const std::string& path,
+                         common::ThreadPool& pool)
     : table_(&table) {
   const int n = table.samples;
   const int m = table.genes;
-  bool any = false;
-  for (int g = 0; g < m && !any; ++g)
-    for (int s = 0; s < n && !any; ++s) any = is_float_midpoint(table.by_gene[g][s]);
+  constexpr int genes_per_task = 256;
+  std::atomic<bool> any{false};
+  pool.run((m + genes_per_task - 1) / genes_per_task, [&](int task, int) {
+    const int end = std::min(m, (task + 1) * genes_per_task);
+    for (int g = task * genes_per_task; g < end; ++g)
+      for (int s = 0; s < n; ++s)
+        if (is_float_midpoint(table.by_gene[g][s])) {
+          any = true;
+          return;
+        }
+  });
   if (!any) return;
   if (path == "-")
     common::fail(common::Fault::input_file,

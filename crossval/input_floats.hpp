@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "common/sample_table.hpp"
+#include "common/thread_pool.hpp"
 
 namespace crossval {
 
@@ -23,7 +24,8 @@ class InputFloats {
   // Finds the values of `table` (read from `path`) that lie on a float midpoint and reads their
   // tokens again as float. Fails with Fault::input_file when the file has changed or, for
   // standard input, cannot be read again.
-  InputFloats(const common::SampleTable<double>& table, const std::string& path);
+  InputFloats(const common::SampleTable<double>& table, const std::string& path,
+              common::ThreadPool& pool);
 
   // Gene g of sample s as float.
   float value(int gene, int sample) const {

@@ -29,15 +29,32 @@ namespace crossval {
 namespace {
 
 // Every value must be finite: the folds normalise each gene anew, and a value that is not a
-// number would stop one fold and not another.
-void require_finite_values(const common::SampleTable<double>& table, const std::string& path) {
-  for (int g = 0; g < table.genes; ++g)
-    for (int s = 0; s < table.samples; ++s)
-      if (!std::isfinite(table.by_gene[g][s]))
-        common::fail(
-            common::Fault::input_file,
-            path + ": sample " + std::to_string(s + 1) + ", gene " + std::to_string(g + 1) +
-                ": the value is not a finite number; cross-validation needs finite values");
+// number would stop one fold and not another. The first such value in file order is named.
+void require_finite_values(const common::SampleTable<double>& table, const std::string& path,
+                           common::ThreadPool& pool) {
+  constexpr int genes_per_task = 256;
+  const int tasks = (table.genes + genes_per_task - 1) / genes_per_task;
+  std::vector<long long> first(static_cast<std::size_t>(tasks), -1);  // sample * genes + gene
+  pool.run(tasks, [&](int task, int) {
+    const int end = std::min(table.genes, (task + 1) * genes_per_task);
+    long long found = -1;
+    for (int g = task * genes_per_task; g < end; ++g)
+      for (int s = 0; s < table.samples; ++s)
+        if (!std::isfinite(table.by_gene[g][s])) {
+          const long long at = static_cast<long long>(s) * table.genes + g;
+          if (found < 0 || at < found) found = at;
+          break;
+        }
+    first[static_cast<std::size_t>(task)] = found;
+  });
+  long long at = -1;
+  for (long long f : first)
+    if (f >= 0 && (at < 0 || f < at)) at = f;
+  if (at < 0) return;
+  common::fail(common::Fault::input_file,
+               path + ": sample " + std::to_string(at / table.genes + 1) + ", gene " +
+                   std::to_string(at % table.genes + 1) +
+                   ": the value is not a finite number; cross-validation needs finite values");
 }
 
 const std::vector<std::string> cv_file_names = {accuracy_file_name, predictions_file_name,
@@ -125,8 +142,9 @@ int run_crossval(int argc, char** argv) {
     const int threads = options.threads.value_or(common::default_thread_count());
     const auto table =
         common::read_sample_table<double>(options.table, /*refuse_empty=*/true, threads);
+    common::ThreadPool pool(threads);
     const std::string shown_table = options.table == "-" ? "standard input" : options.table;
-    require_finite_values(table, shown_table);
+    require_finite_values(table, shown_table, pool);
     const common::ClassSymbols<int> classes =
         common::collect_class_symbols(std::span<const int>(table.labels));
     common::require_class_count(classes.count(), table.classes);
@@ -148,8 +166,7 @@ int run_crossval(int argc, char** argv) {
                                                    ": the run has " +
                                                    std::to_string(settings.folds) + " folds");
 
-    const InputFloats floats(table, options.table);
-    common::ThreadPool pool(std::min(threads, options.fold ? 1 : settings.folds + 1));
+    const InputFloats floats(table, options.table, pool);
     const bool show_progress = ::isatty(STDERR_FILENO) == 1 && !options.fold;
     const CvResult result = cross_validate(
         table, floats, classes, settings, pool,

@@ -1,9 +1,12 @@
 // SHA-256 against the example messages of FIPS 180-4, whole and fed in pieces of every size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 
 #include "common/sha256.hpp"
+#include "common/sha256_blocks.hpp"
 
 namespace {
 
@@ -55,6 +58,25 @@ TEST(Sha256, AnySplitGivesTheSameDigest) {
       hash.update(nullptr, 0);
       EXPECT_EQ(common::hex_digest(hash.finish()), v.digest) << v.what << ", pieces from " << piece;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Sha256Blocks, TheInstructionsAndThePortableCodeGiveTheSameState) {
+  if (!common::sha256_uses_instructions())
+    GTEST_SKIP() << "this processor has no SHA instructions: only the portable code runs";
+  std::mt19937_64 rng(17);
+  for (std::size_t blocks : {1u, 2u, 3u, 7u, 64u, 1000u}) {
+    std::vector<std::uint8_t> data(blocks * 64);
+    for (auto& byte : data) byte = static_cast<std::uint8_t>(rng());
+    std::uint32_t portable[8], fast[8];
+    for (int i = 0; i < 8; ++i) portable[i] = fast[i] = static_cast<std::uint32_t>(rng());
+    common::sha256_blocks_portable(portable, data.data(), blocks);
+    common::sha256_blocks(fast, data.data(), blocks);
+    EXPECT_TRUE(std::equal(portable, portable + 8, fast)) << blocks << " blocks";
   }
 }
 

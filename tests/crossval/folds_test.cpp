@@ -74,7 +74,8 @@ TEST(InputFloats, AValueOnAFloatMidpointIsReadFromItsText) {
                            "3 2 2\n1.0000000596046448 0.5 1\n1.00000005960464477539062500 2 2\n"
                            "0.1 -1.0000000596046448 1\n");
   const auto table = common::read_sample_table<double>(dir.file("t.txt"), true);
-  const crossval::InputFloats floats(table, dir.file("t.txt"));
+  common::ThreadPool pool(3);
+  const crossval::InputFloats floats(table, dir.file("t.txt"), pool);
   EXPECT_EQ(floats.fixed_count(), 3u);
   EXPECT_EQ(floats.value(0, 0), std::strtof("1.0000000596046448", nullptr));
   EXPECT_EQ(floats.value(0, 0), 1.0f + std::ldexp(1.0f, -23));
