@@ -5,36 +5,48 @@
 #include <string>
 
 #include "common/failure.hpp"
+#include "common/target_clones.hpp"
 #include "crossval/full_distances.hpp"
 #include "geneclust/engine.hpp"
 #include "geneclust/gene_columns.hpp"
 
 namespace crossval {
 
+namespace {
+
+constexpr int moment_lanes = 8;
+
+// The moments of eight genes at once: each gene's two sums still run in row order, as
+// gene_moments runs them, but eight independent chains, in vector lanes where the processor
+// has them, keep the adder busy where one chain would wait on itself.
+GENECLUST_CLONES("avx2", "default")
+void eight_moments(const double* const* values, std::span<const int> rows,
+                   geneclust::GeneMoments* out) {
+  const double count = static_cast<double>(rows.size());
+  double sum[moment_lanes] = {};
+  for (int row : rows)
+    for (int l = 0; l < moment_lanes; ++l) sum[l] = sum[l] + values[l][row];
+  double mean[moment_lanes];
+  for (int l = 0; l < moment_lanes; ++l) mean[l] = sum[l] / count;
+  double ss[moment_lanes] = {};
+  for (int row : rows)
+    for (int l = 0; l < moment_lanes; ++l) {
+      const double d = values[l][row] - mean[l];
+      ss[l] = ss[l] + d * d;
+    }
+  for (int l = 0; l < moment_lanes; ++l) out[l] = {mean[l], std::sqrt(ss[l] / count)};
+}
+
+}  // namespace
+
 void training_moments(const common::SampleTable<double>& table, std::span<const int> rows,
                       const std::string& where, std::vector<geneclust::GeneMoments>& moments) {
   moments.resize(static_cast<std::size_t>(table.genes));
-  // Eight genes at a time: each gene's two sums still run in row order, as gene_moments runs
-  // them, but eight independent chains keep the adder busy where one would wait on itself.
-  constexpr int lanes = 8;
-  const double count = static_cast<double>(rows.size());
   int g0 = 0;
-  for (; g0 + lanes <= table.genes; g0 += lanes) {
-    const double* values[lanes];
-    for (int l = 0; l < lanes; ++l) values[l] = table.by_gene[g0 + l];
-    double sum[lanes] = {};
-    for (int row : rows)
-      for (int l = 0; l < lanes; ++l) sum[l] = sum[l] + values[l][row];
-    double mean[lanes];
-    for (int l = 0; l < lanes; ++l) mean[l] = sum[l] / count;
-    double ss[lanes] = {};
-    for (int row : rows)
-      for (int l = 0; l < lanes; ++l) {
-        const double d = values[l][row] - mean[l];
-        ss[l] = ss[l] + d * d;
-      }
-    for (int l = 0; l < lanes; ++l)
-      moments[static_cast<std::size_t>(g0 + l)] = {mean[l], std::sqrt(ss[l] / count)};
+  for (; g0 + moment_lanes <= table.genes; g0 += moment_lanes) {
+    const double* values[moment_lanes];
+    for (int l = 0; l < moment_lanes; ++l) values[l] = table.by_gene[g0 + l];
+    eight_moments(values, rows, moments.data() + g0);
   }
   for (; g0 < table.genes; ++g0)
     moments[static_cast<std::size_t>(g0)] = geneclust::gene_moments(table.by_gene[g0], rows);

@@ -8,6 +8,10 @@
 
 #include "common/class_symbols.hpp"
 #include "common/failure.hpp"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include "common/target_clones.hpp"
 
 namespace geneclust {
@@ -83,25 +87,73 @@ ValueRange class_intervals(const double* values, const SampleClasses& classes,
   return range;
 }
 
+namespace {
+
+// Bit b of row[w]: lower <= values[64 w + b] <= upper, for the n values; bits past n are 0.
+void interval_bits_plain(const double* values, int n, double lower, double upper,
+                         std::uint64_t* row) {
+  for (int base = 0, w = 0; base < n; base += 64, ++w) {
+    const int count = n - base < 64 ? n - base : 64;
+    std::uint64_t bits = 0;
+    for (int b = 0; b < count; ++b) {
+      const double v = values[base + b];
+      bits |= static_cast<std::uint64_t>((lower <= v) & (v <= upper)) << b;
+    }
+    row[w] = bits;
+  }
+}
+
+#if defined(__x86_64__) && !defined(GENECLUST_TSAN)
+// The same four values at a time: an ordered comparison is false for NaN, as above.
+__attribute__((target("avx2"))) void interval_bits_avx2(const double* values, int n, double lower,
+                                                        double upper, std::uint64_t* row) {
+  const __m256d low = _mm256_set1_pd(lower);
+  const __m256d high = _mm256_set1_pd(upper);
+  for (int base = 0, w = 0; base < n; base += 64, ++w) {
+    const int count = n - base < 64 ? n - base : 64;
+    std::uint64_t bits = 0;
+    int b = 0;
+    for (; b + 4 <= count; b += 4) {
+      const __m256d v = _mm256_loadu_pd(values + base + b);
+      const __m256d inside =
+          _mm256_and_pd(_mm256_cmp_pd(low, v, _CMP_LE_OQ), _mm256_cmp_pd(v, high, _CMP_LE_OQ));
+      bits |= static_cast<std::uint64_t>(_mm256_movemask_pd(inside)) << b;
+    }
+    for (; b < count; ++b) {
+      const double v = values[base + b];
+      bits |= static_cast<std::uint64_t>((lower <= v) & (v <= upper)) << b;
+    }
+    row[w] = bits;
+  }
+}
+#endif
+
+}  // namespace
+
+void interval_bits(const double* values, int n, double lower, double upper, std::uint64_t* row) {
+#if defined(__x86_64__) && !defined(GENECLUST_TSAN)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) {
+    interval_bits_avx2(values, n, lower, upper, row);
+    return;
+  }
+#endif
+  interval_bits_plain(values, n, lower, upper, row);
+}
+
+void interval_bits_reference(const double* values, int n, double lower, double upper,
+                             std::uint64_t* row) {
+  interval_bits_plain(values, n, lower, upper, row);
+}
+
 ValueRange generate_equivalence_partition(const double* values, const SampleClasses& classes,
                                           std::span<ClassInterval> intervals, std::uint64_t* epm) {
   const ValueRange range = class_intervals(values, classes, intervals);
-  const int n = classes.samples;
-  const int words = classes.words_per_row;
+  const auto words = static_cast<std::size_t>(classes.words_per_row);
   for (int j = 0; j < classes.class_count; ++j) {
-    const double lower = intervals[static_cast<std::size_t>(j)].lower;
-    const double upper = intervals[static_cast<std::size_t>(j)].upper;
-    std::uint64_t* row = epm + static_cast<std::size_t>(j) * static_cast<std::size_t>(words);
-    for (int w = 0; w < words; ++w) {
-      const int base = w * 64;
-      const int count = n - base < 64 ? n - base : 64;
-      std::uint64_t bits = 0;
-      for (int b = 0; b < count; ++b) {
-        const double v = values[base + b];
-        bits |= static_cast<std::uint64_t>((lower <= v) & (v <= upper)) << b;
-      }
-      row[w] = bits;
-    }
+    const ClassInterval interval = intervals[static_cast<std::size_t>(j)];
+    interval_bits(values, classes.samples, interval.lower, interval.upper,
+                  epm + static_cast<std::size_t>(j) * words);
   }
   return range;
 }

@@ -57,6 +57,13 @@ struct ValueRange {
 ValueRange class_intervals(const double* values, const SampleClasses& classes,
                            std::span<ClassInterval> intervals);
 
+// One EPM row: bit b of row[w] is set exactly when lower <= values[64 w + b] <= upper, for the
+// `n` values (a NaN in none); the bits past n are 0. Four values at a time where the processor
+// can; interval_bits_reference is the plain loop it is held to.
+void interval_bits(const double* values, int n, double lower, double upper, std::uint64_t* row);
+void interval_bits_reference(const double* values, int n, double lower, double upper,
+                             std::uint64_t* row);
+
 // Builds the EPM of `values` (N entries) into `epm` (epm_words() words, all overwritten).
 // `intervals` is scratch of C entries. Returns the range of the values, as class_intervals.
 ValueRange generate_equivalence_partition(const double* values, const SampleClasses& classes,

@@ -292,3 +292,27 @@ TEST(RoughSet, BitPackedFormsMatchPlainForms) {
 
 }  // namespace
 }  // namespace geneclust
+
+namespace {
+
+TEST(IntervalBits, EqualThePlainLoopOnEveryLengthWithTiesAndNaNs) {
+  std::mt19937_64 rng(41);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const double levels[] = {-1.0, 0.0, -0.0, 0.5, 1.0, 2.0, nan, inf, -inf};
+  for (int n : {1, 2, 3, 4, 5, 63, 64, 65, 127, 128, 129, 300}) {
+    for (int trial = 0; trial < 40; ++trial) {
+      std::vector<double> values(static_cast<std::size_t>(n));
+      for (double& v : values) v = levels[rng() % 9];
+      const double lower = levels[rng() % 6];
+      const double upper = lower + static_cast<double>(rng() % 3);
+      const std::size_t words = static_cast<std::size_t>((n + 63) / 64);
+      std::vector<std::uint64_t> fast(words, ~0ull), plain(words, 0);
+      geneclust::interval_bits(values.data(), n, lower, upper, fast.data());
+      geneclust::interval_bits_reference(values.data(), n, lower, upper, plain.data());
+      ASSERT_EQ(fast, plain) << n << " values in [" << lower << ", " << upper << "]";
+    }
+  }
+}
+
+}  // namespace
