@@ -1,5 +1,7 @@
 #include "common/sample_table.hpp"
 
+#include "common/ordered_text.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -110,7 +112,8 @@ template SampleTable<double> read_sample_table<double>(const std::string&, bool,
 template SampleTable<float> read_sample_table<float>(const std::string&, bool, int);
 
 void write_sample_table(TextWriter& out, int samples, int classes,
-                        std::span<const double* const> columns, std::span<const int> labels) {
+                        std::span<const double* const> columns, std::span<const int> labels,
+                        ThreadPool* pool) {
   const int k = static_cast<int>(columns.size());
   out.integer(samples);
   out.text(" ");
@@ -118,14 +121,14 @@ void write_sample_table(TextWriter& out, int samples, int classes,
   out.text(" ");
   out.integer(classes);
   out.text("\n");
-  for (int i = 0; i < samples; ++i) {
+  write_items(out, samples, 256, pool, [&](TextWriter& row, int i) {
     for (const double* column : columns) {
-      out.fixed(column[i]);
-      out.text(" ");
+      row.fixed(column[i]);
+      row.text(" ");
     }
-    out.integer(labels[static_cast<std::size_t>(i)]);
-    out.text("\n");
-  }
+    row.integer(labels[static_cast<std::size_t>(i)]);
+    row.text("\n");
+  });
 }
 
 }  // namespace common

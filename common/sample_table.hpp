@@ -37,8 +37,10 @@ SampleTable<T> read_sample_table(const std::string& path, bool refuse_empty,
                                  int threads = default_thread_count());
 
 // Writes a table in its written form: "N K C\n", then per sample each of the K values as
-// "%lf " and the label as "%d\n". columns[k] points to the N values of value column k.
+// "%lf " and the label as "%d\n". columns[k] points to the N values of value column k. The rows
+// may be formatted on `pool`; the bytes are the same.
 void write_sample_table(TextWriter& out, int samples, int classes,
-                        std::span<const double* const> columns, std::span<const int> labels);
+                        std::span<const double* const> columns, std::span<const int> labels,
+                        ThreadPool* pool = nullptr);
 
 }  // namespace common

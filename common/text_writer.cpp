@@ -30,8 +30,12 @@ TextWriter TextWriter::adopt(int fd, std::string name) {
 
 TextWriter::TextWriter(int fd, std::string name) : TextWriter(fd, std::move(name), false) {}
 
-TextWriter::TextWriter(int fd, std::string name, bool owns)
-    : fd_(fd), name_(std::move(name)), owns_(owns), buffer_(new char[capacity]) {}
+TextWriter::TextWriter(int fd, std::string name, bool owns, bool in_memory)
+    : fd_(fd),
+      name_(std::move(name)),
+      owns_(owns),
+      buffer_(new char[capacity]),
+      in_memory_(in_memory) {}
 
 TextWriter::~TextWriter() {
   if (fd_ < 0) return;
@@ -51,6 +55,10 @@ void TextWriter::fail_with_errno(int error) {
 }
 
 void TextWriter::write_all(const char* data, std::size_t size) {
+  if (in_memory_) {
+    collected_.append(data, size);
+    return;
+  }
   std::size_t done = 0;
   while (done < size) {
     ssize_t n = ::write(fd_, data + done, size - done);
@@ -65,6 +73,17 @@ void TextWriter::write_all(const char* data, std::size_t size) {
 void TextWriter::drain() {
   write_all(buffer_.get(), used_);
   used_ = 0;
+}
+
+TextWriter TextWriter::in_memory() {
+  return TextWriter(-1, "text in memory", false, true);
+}
+
+std::string TextWriter::take_text() {
+  drain();
+  std::string text = std::move(collected_);
+  collected_.clear();
+  return text;
 }
 
 void TextWriter::put(const char* data, std::size_t size) {

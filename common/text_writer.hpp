@@ -22,6 +22,9 @@ class TextWriter {
   static TextWriter adopt(int fd, std::string name);
   // Writes to a descriptor it does not own (standard output).
   TextWriter(int fd, std::string name);
+  // Collects the text in memory instead, for take_text(): pieces of a file formatted apart
+  // (on several threads, say) and then written in order.
+  static TextWriter in_memory();
   // Neither copied nor moved: create() hands its result out without a move.
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
@@ -34,12 +37,15 @@ class TextWriter {
   void fixed(double value, int precision = 6) { fixed_width(value, 0, precision); }  // "%.*f"
   void fixed_width(double value, int width, int precision);                          // "%*.*f"
 
+  // The text collected by an in_memory writer so far; the writer starts empty again.
+  std::string take_text();
+
   void flush();  // fails with Fault::output_file
   void close();  // flush and close; fails with Fault::output_file
   bool failed() const { return failed_; }
 
  private:
-  TextWriter(int fd, std::string name, bool owns);
+  TextWriter(int fd, std::string name, bool owns, bool in_memory = false);
   void put(const char* data, std::size_t size);
   // Puts [text, end) right-aligned in `width` characters, as printf pads a field.
   void put_padded(const char* text, const char* end, int width);
@@ -54,6 +60,8 @@ class TextWriter {
   bool failed_ = false;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
+  bool in_memory_ = false;
+  std::string collected_;  // what an in_memory writer has drained
 };
 
 // The process's standard output as a checked writer.

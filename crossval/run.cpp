@@ -77,11 +77,12 @@ std::vector<std::string> read_names(const std::optional<std::string>& path, int 
 
 // Writes geneclust's own files for the selection on all samples into `results`.
 void write_whole_table_files(common::ResultSet& results, const common::SampleTable<double>& table,
-                             const CvResult& result) {
+                             const CvResult& result, common::ThreadPool& pool) {
   std::vector<int> all(static_cast<std::size_t>(table.samples));
   for (int s = 0; s < table.samples; ++s) all[static_cast<std::size_t>(s)] = s;
   const geneclust::GeneColumns columns(table.by_gene, all, result.whole_moments);
-  geneclust::write_result_files(results, result.whole, columns, table.labels, table.classes);
+  geneclust::write_result_files(results, result.whole, columns, table.labels, table.classes, {},
+                                &pool);
 }
 
 // --merge DIR: the files of a single run from a complete set of fold files.
@@ -192,7 +193,7 @@ int run_crossval(int argc, char** argv) {
                             settings.seed,
                             settings.threshold};
       if (*options.fold == 0) {
-        write_whole_table_files(results, table, result);
+        write_whole_table_files(results, table, result, pool);
         geneclust::write_clusters_tsv(results, result.whole, names);
         geneclust::write_run_json(results, record);
         write_whole_file(results, run, result.scores);
@@ -211,7 +212,7 @@ int run_crossval(int argc, char** argv) {
 
     // geneclust's own files for the whole table, its machine-readable record, then the
     // cross-validation's.
-    write_whole_table_files(results, table, result);
+    write_whole_table_files(results, table, result, pool);
     geneclust::write_clusters_tsv(results, result.whole, names);
     geneclust::write_run_json(results, record);
     write_cv_files(results, result, classes, table.labels, table.genes,

@@ -16,7 +16,7 @@ void supervised_gene_clustering(const common::RowMatrix<double>& by_gene,
   const Selection selection = select_genes(columns, labels, classes, threshold, pool);
   print_trace(selection, console);
   print_summary(selection, console);
-  write_result_files(results, selection, columns, labels, classes, extra_files);
+  write_result_files(results, selection, columns, labels, classes, extra_files, pool);
   commit_result_files(results);
 }
 

@@ -1,7 +1,9 @@
 #include "geneclust/result_files.hpp"
 
+#include <algorithm>
 #include <charconv>
 
+#include "common/ordered_text.hpp"
 #include "common/sample_table.hpp"
 
 namespace geneclust {
@@ -43,10 +45,17 @@ void write_member_line(common::TextWriter& out, int cluster, const double* value
   out.text("\n");
 }
 
-void write_clusters(common::ResultSet& set, const Selection& selection,
-                    const GeneColumns& columns) {
+// Items of about this many bytes are formatted together on one thread.
+constexpr int chunk_bytes = 1 << 16;
+
+int items_per_chunk(std::size_t bytes_per_item) {
+  return static_cast<int>(
+      std::max<std::size_t>(1, chunk_bytes / std::max<std::size_t>(1, bytes_per_item)));
+}
+
+void write_clusters(common::ResultSet& set, const Selection& selection, const GeneColumns& columns,
+                    common::ThreadPool* pool) {
   const int samples = selection.samples;
-  ColumnScratch scratch(static_cast<std::size_t>(samples));
   auto finer = set.create(finer_cluster_file_name);
   finer.text("Name\t");
   for (int s = 1; s <= samples; ++s) {
@@ -54,43 +63,64 @@ void write_clusters(common::ResultSet& set, const Selection& selection,
     finer.text("\t");
   }
   finer.text("\n");
+  // A line per leader and member, cluster by cluster, in acceptance order.
+  struct Line {
+    int cluster;
+    int feature;
+    bool negate;
+  };
+  std::vector<Line> lines;
   for (int n = 1; n <= selection.cluster_count(); ++n) {
     const GeneCluster& cluster = selection.clusters[static_cast<std::size_t>(n - 1)];
-    write_member_line(finer, n, columns.column(cluster.leader - 1, scratch.data()), samples, false);
+    lines.push_back({n, cluster.leader, false});
+    for (const ClusterMember& member : cluster.members)
+      lines.push_back({n, member.feature, member.sign < 0});
+  }
+  common::write_items(finer, static_cast<int>(lines.size()),
+                      items_per_chunk(static_cast<std::size_t>(samples) * 10), pool,
+                      [&](common::TextWriter& out, int i) {
+                        const Line& line = lines[static_cast<std::size_t>(i)];
+                        ColumnScratch scratch(static_cast<std::size_t>(samples));
+                        write_member_line(out, line.cluster,
+                                          columns.column(line.feature - 1, scratch.data()), samples,
+                                          line.negate);
+                      });
+  finer.close();
+  for (int n = 1; n <= selection.cluster_count(); ++n) {
+    const GeneCluster& cluster = selection.clusters[static_cast<std::size_t>(n - 1)];
     auto file = set.create(cluster_file_name(n));
     file.integer(cluster.leader - 1);
     file.text(" 1");
     for (const ClusterMember& member : cluster.members) {
-      write_member_line(finer, n, columns.column(member.feature - 1, scratch.data()), samples,
-                        member.sign < 0);
       file.text("\n");
       file.integer(member.feature - 1);
       file.text(member.sign < 0 ? " -1" : " 1");
     }
     file.close();
   }
-  finer.close();
 }
 
 void write_table_file(common::ResultSet& set, const char* name,
                       std::span<const double* const> columns, std::span<const int> labels,
-                      int classes) {
+                      int classes, common::ThreadPool* pool) {
   auto out = set.create(name);
-  common::write_sample_table(out, static_cast<int>(labels.size()), classes, columns, labels);
+  common::write_sample_table(out, static_cast<int>(labels.size()), classes, columns, labels, pool);
   out.close();
 }
 
-void write_relevance_file(common::ResultSet& set, const Selection& selection) {
+void write_relevance_file(common::ResultSet& set, const Selection& selection,
+                          common::ThreadPool* pool) {
   auto out = set.create(relevance_file_name);
-  int position = 0;
-  for (const RankedGene& gene : selection.ranking) {
-    out.text("\nGene ");
-    out.integer(++position);
-    out.text("::");
-    out.fixed(gene.relevance);
-    out.text("\tIndex::");
-    out.integer(gene.feature);
-  }
+  common::write_items(out, static_cast<int>(selection.ranking.size()), items_per_chunk(40), pool,
+                      [&](common::TextWriter& entry, int i) {
+                        const RankedGene& gene = selection.ranking[static_cast<std::size_t>(i)];
+                        entry.text("\nGene ");
+                        entry.integer(i + 1);
+                        entry.text("::");
+                        entry.fixed(gene.relevance);
+                        entry.text("\tIndex::");
+                        entry.integer(gene.feature);
+                      });
   out.close();
 }
 
@@ -98,8 +128,8 @@ void write_relevance_file(common::ResultSet& set, const Selection& selection) {
 
 void write_result_files(common::ResultSet& set, const Selection& selection,
                         const GeneColumns& columns, std::span<const int> labels, int classes,
-                        const ExtraFiles& extra_files) {
-  write_clusters(set, selection, columns);
+                        const ExtraFiles& extra_files, common::ThreadPool* pool) {
+  write_clusters(set, selection, columns, pool);
 
   const int k = selection.cluster_count();
   const auto samples = static_cast<std::size_t>(selection.samples);
@@ -113,29 +143,30 @@ void write_result_files(common::ResultSet& set, const Selection& selection,
     if (values != slot) std::copy_n(values, samples, slot);
     table_columns.push_back(slot);
   }
-  write_table_file(set, actual_genes_file_name, table_columns, labels, classes);
+  write_table_file(set, actual_genes_file_name, table_columns, labels, classes, pool);
 
   table_columns.clear();
   for (int i = 0; i < k; ++i) table_columns.push_back(selection.mean_gene(i));
-  write_table_file(set, mean_genes_file_name, table_columns, labels, classes);
+  write_table_file(set, mean_genes_file_name, table_columns, labels, classes, pool);
 
   auto out = set.create(original_gene_file_name);
   ColumnScratch scratch(samples);
   const double* first_leader =
       k > 0 ? columns.column(selection.clusters[0].leader - 1, scratch.data()) : nullptr;
-  for (std::size_t s = 0; s < samples; ++s) {
-    out.integer(static_cast<int>(s) + 1);
-    out.text(" ");
-    if (first_leader) {
-      out.fixed(first_leader[s]);
-      out.text(" ");
-    }
-    out.text("\n");
-  }
+  common::write_items(out, static_cast<int>(samples), items_per_chunk(20), pool,
+                      [&](common::TextWriter& row, int s) {
+                        row.integer(s + 1);
+                        row.text(" ");
+                        if (first_leader) {
+                          row.fixed(first_leader[s]);
+                          row.text(" ");
+                        }
+                        row.text("\n");
+                      });
   out.close();
 
   if (extra_files) extra_files(set, selection);
-  write_relevance_file(set, selection);
+  write_relevance_file(set, selection, pool);
 }
 
 void commit_result_files(common::ResultSet& set) {

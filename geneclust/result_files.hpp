@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/result_set.hpp"
+#include "common/thread_pool.hpp"
 #include "geneclust/gene_columns.hpp"
 #include "geneclust/selection.hpp"
 
@@ -39,10 +40,10 @@ using ExtraFiles = std::function<void(common::ResultSet&, const Selection&)>;
 // it lands last, "RelevanceValues_1.txt" ("\nGene %d::%lf\tIndex::%d" per gene). Values come from
 // `columns`; `labels` and `classes` (the declared C) go into the two tables as they are.
 // `extra_files`, when given, stages its files just before "RelevanceValues_1.txt", which so
-// stays the last to land.
+// stays the last to land. The lines may be formatted on `pool`; the bytes are the same.
 void write_result_files(common::ResultSet& set, const Selection& selection,
                         const GeneColumns& columns, std::span<const int> labels, int classes,
-                        const ExtraFiles& extra_files = {});
+                        const ExtraFiles& extra_files = {}, common::ThreadPool* pool = nullptr);
 
 // Commits `set` and removes the Cluster-n files of an earlier run that this one did not write.
 void commit_result_files(common::ResultSet& set);

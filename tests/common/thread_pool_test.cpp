@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "common/ordered_text.hpp"
+#include "common/text_writer.hpp"
 #include "common/thread_pool.hpp"
 
 namespace {
@@ -109,6 +111,33 @@ TEST(ThreadPool, TakesTheThreadsTheSystemGives) {
   ASSERT_TRUE(WIFEXITED(status)) << "the child was killed by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
 #endif
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WriteItems, GivesTheBytesOfWritingEveryItemInTurn) {
+  // Items of uneven length, formatted in runs on several threads, against one writer in turn.
+  const auto item = [](common::TextWriter& out, int i) {
+    out.integer(i);
+    for (int r = 0; r < i % 7; ++r) out.fixed(i * 0.37 - r, 3);
+    out.text(i % 5 == 0 ? "\n" : "\t");
+  };
+  for (int threads : {1, 2, 5}) {
+    common::ThreadPool pool(threads);
+    for (int count : {0, 1, 9, 1000}) {
+      for (int per_chunk : {1, 3, 64}) {
+        common::TextWriter serial = common::TextWriter::in_memory();
+        for (int i = 0; i < count; ++i) item(serial, i);
+        common::TextWriter parallel = common::TextWriter::in_memory();
+        parallel.text("head:");
+        common::write_items(parallel, count, per_chunk, &pool, item);
+        EXPECT_EQ(parallel.take_text(), "head:" + serial.take_text())
+            << threads << " threads, " << count << " items, " << per_chunk << " per run";
+      }
+    }
+  }
 }
 
 }  // namespace
