@@ -1,6 +1,7 @@
 #include "common/sha256_blocks.hpp"
 
 #if defined(__x86_64__)
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -116,7 +117,14 @@ void sha256_blocks_portable(std::uint32_t state[8], const std::uint8_t* data, st
 
 bool sha256_uses_instructions() {
 #if defined(__x86_64__)
-  static const bool has = __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+  // Asked of the processor itself, which every compiler of this project can do (not every one
+  // knows "sha" as a feature name): SHA is bit 29 of EBX in leaf 7, SSE4.1 bit 19 of ECX in leaf 1.
+  static const bool has = [] {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & (1u << 19))) return false;
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+    return (b & (1u << 29)) != 0;
+  }();
   return has;
 #else
   return false;
