@@ -144,11 +144,11 @@ TextWriter ResultSet::create(const std::string& name) {
 }
 
 void ResultSet::commit(const std::function<bool(std::string_view)>& stale) {
-  // Durable before any is put in place. The files are flushed from a few threads at once: the
-  // file system then commits them together instead of one journal commit after another.
+  // Durable before any is put in place. Many files are flushed from a few threads at once: the
+  // file system then commits them together instead of one journal commit after another; a few
+  // are not worth the threads.
   std::vector<int> errors(names_.size(), 0);
-  ThreadPool flushers(static_cast<int>(std::min<std::size_t>(names_.size(), 8)));
-  flushers.run(static_cast<int>(names_.size()), [&](int i, int) {
+  const auto flush_file = [&](int i, int) {
     const std::string& name = names_[static_cast<std::size_t>(i)];
     const int fd = ::openat(staging_fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
@@ -157,7 +157,15 @@ void ResultSet::commit(const std::function<bool(std::string_view)>& stale) {
     }
     if (::fsync(fd) != 0) errors[static_cast<std::size_t>(i)] = errno;
     ::close(fd);
-  });
+  };
+  constexpr std::size_t files_per_thread = 8;
+  if (names_.size() <= files_per_thread) {
+    for (std::size_t i = 0; i < names_.size(); ++i) flush_file(static_cast<int>(i), 0);
+  } else {
+    ThreadPool flushers(
+        static_cast<int>(std::min<std::size_t>(names_.size() / files_per_thread, 8)));
+    flushers.run(static_cast<int>(names_.size()), flush_file);
+  }
   for (std::size_t i = 0; i < names_.size(); ++i)
     if (errors[i] != 0) output_failure(shown(names_[i]), errors[i]);
 
