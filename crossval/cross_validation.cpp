@@ -58,7 +58,8 @@ CvResult cross_validate(const common::SampleTable<double>& table, const InputFlo
   std::vector<FoldScratch> scratch(static_cast<std::size_t>(pool.size()));
   std::vector<float> matrix;
   if (!only && n * n * sizeof(float) <= full_matrix_budget_bytes) {
-    // Every pair once per row block, the blocks spread over the threads.
+    // Each pair once: a block of rows against the samples from its own first on, the blocks
+    // spread over the threads; the distance is symmetric to the bit, so the rest is mirrored.
     matrix.resize(n * n);
     constexpr int block = 16;
     const int blocks = (samples + block - 1) / block;
@@ -67,8 +68,12 @@ CvResult cross_validate(const common::SampleTable<double>& table, const InputFlo
       for (int s = b * block; s < std::min(samples, (b + 1) * block); ++s) held.push_back(s);
       full_distance_block(floats, samples, table.genes, held,
                           matrix.data() + static_cast<std::size_t>(b) * block * n,
-                          scratch[static_cast<std::size_t>(worker)].chunk);
+                          scratch[static_cast<std::size_t>(worker)].chunk, b * block);
     });
+    for (int r = 0; r < samples; ++r)
+      for (int c = 0; c < r / block * block; ++c)
+        matrix[static_cast<std::size_t>(r) * n + static_cast<std::size_t>(c)] =
+            matrix[static_cast<std::size_t>(c) * n + static_cast<std::size_t>(r)];
   }
   CvSetup setup{&table, &floats, &classes, settings.threshold, matrix};
 

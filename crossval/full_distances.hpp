@@ -10,9 +10,11 @@
 
 namespace crossval {
 
-// For each held-out sample held[b] and every sample p of the table, writes
-// out[b * samples + p] = their distance. `chunk` is scratch, reused across calls.
+// For each held-out sample held[b] and every sample p of the table from `from` on, writes
+// out[b * samples + p] = their distance (columns before `from` are left as they are). `chunk` is
+// scratch, reused across calls.
 void full_distance_block(const InputFloats& floats, int samples, int genes,
-                         std::span<const int> held, float* out, std::vector<float>& chunk);
+                         std::span<const int> held, float* out, std::vector<float>& chunk,
+                         int from = 0);
 
 }  // namespace crossval

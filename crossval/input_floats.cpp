@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <string_view>
@@ -13,6 +14,11 @@
 namespace crossval {
 
 bool is_float_midpoint(double value) {
+  // Where floats are normal, a float keeps the top 23 of the double's 52 fraction bits, so the
+  // value lies halfway exactly when the 29 bits below them are 1 followed by zeros.
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const int exponent = static_cast<int>((bits >> 52) & 0x7ff) - 1023;
+  if (exponent >= -126 && exponent <= 127) return (bits & 0x1fffffff) == 0x10000000;
   if (!std::isfinite(value)) return false;
   const float rounded = static_cast<float>(value);
   if (static_cast<double>(rounded) == value) return false;

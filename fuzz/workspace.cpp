@@ -56,6 +56,10 @@ const std::string& enter_workspace(int* argc, char*** argv) {
 }
 
 const std::string& enter_workspace() {
+  // The programs run in-process on one thread: tiny tables gain nothing from more, and starting a
+  // pool of every CPU for each input would be most of a run's cost. Their thread counts are
+  // tested elsewhere; here the inputs are what varies.
+  ::setenv("OMP_NUM_THREADS", "1", 1);
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz-work-XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());

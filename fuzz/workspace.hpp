@@ -9,7 +9,8 @@
 namespace fuzz {
 
 // Creates a fresh directory under $TMPDIR (or /tmp), makes it the working directory,
-// sends standard output to /dev/null and arranges for the directory to be removed at exit.
+// sends standard output to /dev/null, sets OMP_NUM_THREADS to 1 for the programs run in-process
+// and arranges for the directory to be removed at exit.
 // Returns its absolute path. Aborts when any of this fails: a harness cannot run without it.
 // libFuzzer reads its corpus and writes its artifacts after this, so the path arguments in
 // argv (corpus folders and files, -artifact_prefix, -exact_artifact_path, -dict) are first

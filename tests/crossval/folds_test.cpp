@@ -1,6 +1,7 @@
 // Fold assignment and the single-precision reading of the input values.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -112,6 +113,36 @@ TEST(TrainingMoments, EqualTheMomentsOfEachGeneAlone) {
       EXPECT_EQ(moments[static_cast<std::size_t>(g)].mean, alone.mean) << genes << " genes, " << g;
       EXPECT_EQ(moments[static_cast<std::size_t>(g)].deviation, alone.deviation) << g;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Halfway between two adjacent floats, worked out from the two floats around the value.
+bool midpoint_by_neighbours(double value) {
+  const float rounded = static_cast<float>(value);
+  if (!std::isfinite(value) || static_cast<double>(rounded) == value || std::isinf(rounded))
+    return false;
+  const float other = std::nextafter(rounded, value > rounded ? HUGE_VALF : -HUGE_VALF);
+  if (std::isinf(other)) return false;
+  return (static_cast<double>(rounded) + static_cast<double>(other)) / 2 == value;
+}
+
+TEST(FloatMidpoint, AgreesWithTheNeighboursOnRandomValues) {
+  std::mt19937_64 rng(12);
+  for (int i = 0; i < 200000; ++i) {
+    // Floats of every exponent and the doubles on, next to and between their midpoints.
+    const auto f_bits = static_cast<std::uint32_t>(rng());
+    const float f = std::bit_cast<float>((f_bits & 0x7f7fffffu) | (f_bits & 0x80000000u));
+    if (!std::isfinite(f)) continue;
+    const float g = std::nextafter(f, HUGE_VALF);
+    if (!std::isfinite(g)) continue;
+    const double mid = (static_cast<double>(f) + static_cast<double>(g)) / 2;
+    for (double v : {mid, std::nextafter(mid, 0.0), std::nextafter(mid, HUGE_VAL),
+                     static_cast<double>(f), std::bit_cast<double>(rng())})
+      ASSERT_EQ(crossval::is_float_midpoint(v), midpoint_by_neighbours(v)) << v;
   }
 }
 
