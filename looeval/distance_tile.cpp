@@ -34,6 +34,11 @@ TileTable::TileTable(const float* by_gene, int samples, int features, bool packe
 }
 
 const float* TileTable::values(int sample, std::size_t& feature_step) const {
+  // No features, nothing to read (and no storage to point into).
+  if (features_ == 0) {
+    feature_step = 0;
+    return nullptr;
+  }
   if (sample < in_place_) {
     feature_step = static_cast<std::size_t>(samples_);
     return by_gene_ + sample;

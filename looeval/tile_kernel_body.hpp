@@ -82,7 +82,9 @@ template <class Lanes>
 [[gnu::always_inline]] inline void add_features(const Chunk& k, int r0, int c0, const float* rows,
                                                 std::size_t row_step, const float* columns,
                                                 std::size_t column_step) {
-  float* partial = k.partial + static_cast<std::size_t>(r0) * k.stride + c0;
+  // Without several chunks there is no buffer of partial sums (and no pointer into it).
+  float* partial =
+      k.partial == nullptr ? nullptr : k.partial + static_cast<std::size_t>(r0) * k.stride + c0;
   lane8 low[group_rows];
   lane8 high[group_rows];
   for (int r = 0; r < group_rows; ++r) {
