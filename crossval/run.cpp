@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "common/result_set.hpp"
 #include "common/run_guarded.hpp"
 #include "common/sample_table.hpp"
+#include "common/signal_cleanup.hpp"
 #include "common/thread_pool.hpp"
 #include "common/version.hpp"
 #include "crossval/cross_validation.hpp"
@@ -167,6 +170,15 @@ int run_crossval(int argc, char** argv) {
                                                    ": the run has " +
                                                    std::to_string(settings.folds) + " folds");
 
+    // The table's checksum is read beside the folds when there is more than one thread: on
+    // many threads hashing the file alone would be a fifth of the run.
+    // Its thread leaves the stop signals to the main thread, as the pool's do.
+    const bool beside = threads > 1;
+    std::future<std::optional<geneclust::InputFingerprint>> fingerprint =
+        std::async(beside ? std::launch::async : std::launch::deferred, [&options, beside] {
+          if (beside) common::block_stop_signals_in_this_thread();
+          return geneclust::fingerprint_input(options.table);
+        });
     const InputFloats floats(table, options.table, pool);
     const bool show_progress = ::isatty(STDERR_FILENO) == 1 && !options.fold;
     const CvResult result = cross_validate(
@@ -178,8 +190,8 @@ int run_crossval(int argc, char** argv) {
         options.fold);
 
     geneclust::RunRecord record =
-        geneclust::make_run_record("geneclust-cv", argc, argv, options.table, table.samples,
-                                   table.genes, table.classes, settings.threshold);
+        geneclust::make_run_record("geneclust-cv", argc, argv, options.table, fingerprint.get(),
+                                   table.samples, table.genes, table.classes, settings.threshold);
     record.clusters = result.whole.cluster_count();
     if (options.fold) {
       if (!record.input.fingerprint)

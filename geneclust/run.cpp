@@ -39,8 +39,8 @@ int run_geneclust(int argc, char** argv) {
     ExtraFiles record_files;
     RunRecord record;
     if (recorded) {
-      record = make_run_record("geneclust", argc, argv, input_path, table.samples, table.genes,
-                               table.classes, options.threshold);
+      record = make_run_record("geneclust", argc, argv, input_path, fingerprint_input(input_path),
+                               table.samples, table.genes, table.classes, options.threshold);
       record_files = [&record](common::ResultSet& set, const Selection& selection) {
         write_clusters_tsv(set, selection, {});
         record.clusters = selection.cluster_count();

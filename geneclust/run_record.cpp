@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <utility>
 
 #include "common/json_text.hpp"
 #include "common/sha256.hpp"
@@ -47,11 +48,12 @@ std::optional<InputFingerprint> fingerprint_input(const std::string& path) {
 }
 
 RunRecord make_run_record(const char* program, int argc, char** argv, const std::string& input_path,
-                          int samples, int genes, int classes, double threshold) {
+                          std::optional<InputFingerprint> fingerprint, int samples, int genes,
+                          int classes, double threshold) {
   RunRecord record;
   record.program = program;
   for (int i = 0; i < argc && argv[i] != nullptr; ++i) record.command_line.emplace_back(argv[i]);
-  record.input = {input_path, fingerprint_input(input_path), samples, genes, classes};
+  record.input = {input_path, std::move(fingerprint), samples, genes, classes};
   record.threshold = threshold;
   return record;
 }

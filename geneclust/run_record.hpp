@@ -47,10 +47,11 @@ struct RunRecord {
   int clusters = 0;
 };
 
-// The record of a run of `program` on the table at `input_path`, its command line taken from
-// argv; the input is fingerprinted here.
+// The record of a run of `program` on the table at `input_path` with its `fingerprint`, the
+// command line taken from argv.
 RunRecord make_run_record(const char* program, int argc, char** argv, const std::string& input_path,
-                          int samples, int genes, int classes, double threshold);
+                          std::optional<InputFingerprint> fingerprint, int samples, int genes,
+                          int classes, double threshold);
 
 // Stages clusters.tsv in `set`: the header "cluster\trole\tgene\tname\tsign\trelevance", then
 // per cluster in order its leader and its members in acceptance order, each a row of the
