@@ -16,25 +16,45 @@ namespace {
 
 constexpr int moment_lanes = 8;
 
+typedef double lane4 __attribute__((vector_size(32)));
+
+// Gene l's value at `row` in lane l of the low (genes 0-3) or high (4-7) half; by reference,
+// as the generic build passes no 32-byte vector in a register.
+[[gnu::always_inline]] inline void load_values(const double* const* values, int row, lane4& low,
+                                               lane4& high) {
+  low = lane4{values[0][row], values[1][row], values[2][row], values[3][row]};
+  high = lane4{values[4][row], values[5][row], values[6][row], values[7][row]};
+}
+
 // The moments of eight genes at once: each gene's two sums still run in row order, as
-// gene_moments runs them, but eight independent chains, in vector lanes where the processor
-// has them, keep the adder busy where one chain would wait on itself.
+// gene_moments runs them, one gene per vector lane (each lane rounds as the scalar sum would),
+// so that eight independent chains keep the adder busy where one chain would wait on itself.
 GENECLUST_CLONES("avx2", "default")
 void eight_moments(const double* const* values, std::span<const int> rows,
                    geneclust::GeneMoments* out) {
   const double count = static_cast<double>(rows.size());
-  double sum[moment_lanes] = {};
-  for (int row : rows)
-    for (int l = 0; l < moment_lanes; ++l) sum[l] = sum[l] + values[l][row];
-  double mean[moment_lanes];
-  for (int l = 0; l < moment_lanes; ++l) mean[l] = sum[l] / count;
-  double ss[moment_lanes] = {};
-  for (int row : rows)
-    for (int l = 0; l < moment_lanes; ++l) {
-      const double d = values[l][row] - mean[l];
-      ss[l] = ss[l] + d * d;
-    }
-  for (int l = 0; l < moment_lanes; ++l) out[l] = {mean[l], std::sqrt(ss[l] / count)};
+  lane4 sum_low = {}, sum_high = {};
+  for (int row : rows) {
+    lane4 low, high;
+    load_values(values, row, low, high);
+    sum_low = sum_low + low;
+    sum_high = sum_high + high;
+  }
+  const lane4 mean_low = sum_low / count;
+  const lane4 mean_high = sum_high / count;
+  lane4 ss_low = {}, ss_high = {};
+  for (int row : rows) {
+    lane4 low, high;
+    load_values(values, row, low, high);
+    const lane4 d_low = low - mean_low;
+    const lane4 d_high = high - mean_high;
+    ss_low = ss_low + d_low * d_low;
+    ss_high = ss_high + d_high * d_high;
+  }
+  for (int l = 0; l < 4; ++l) {
+    out[l] = {mean_low[l], std::sqrt(ss_low[l] / count)};
+    out[l + 4] = {mean_high[l], std::sqrt(ss_high[l] / count)};
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "geneclust/gene_columns.hpp"
 
+#include <cstring>
+
 #include "common/target_clones.hpp"
 
 namespace geneclust {
@@ -30,9 +32,14 @@ GeneColumns::GeneColumns(const common::RowMatrix<double>& raw, std::span<const i
 
 namespace {
 
+// Four doubles; each lane is computed on its own with the same two roundings as the scalar
+// expression, so packing changes no bit.
+typedef double lane4 __attribute__((vector_size(32)));
+
 // The values at `rows`, normalised; with a deviation of 0 all zeros, else each a true division,
-// as normalised_value computes them. Built for several instruction sets so that the gathers and
-// divisions run four at a time.
+// as normalised_value computes them. Four values share each subtraction and division (the
+// compiler does not pack the gathered loads itself); built for several instruction sets so
+// that those are single AVX2 instructions where the processor has them.
 GENECLUST_CLONES("avx2", "default")
 void normalise_rows(const double* values, const int* rows, int count, GeneMoments moments,
                     double* out) {
@@ -42,7 +49,14 @@ void normalise_rows(const double* values, const int* rows, int count, GeneMoment
   }
   const double mean = moments.mean;
   const double deviation = moments.deviation;
-  for (int s = 0; s < count; ++s) out[s] = (values[rows[s]] - mean) / deviation;
+  int s = 0;
+  for (; s + 4 <= count; s += 4) {
+    const lane4 x = {values[rows[s]], values[rows[s + 1]], values[rows[s + 2]],
+                     values[rows[s + 3]]};
+    const lane4 z = (x - mean) / deviation;
+    std::memcpy(out + s, &z, sizeof z);
+  }
+  for (; s < count; ++s) out[s] = (values[rows[s]] - mean) / deviation;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "common/failure.hpp"
 #include "common/row_matrix.hpp"
 #include "common/thread_pool.hpp"
+#include "geneclust/gene_columns.hpp"
 #include "geneclust/normalize.hpp"
 #include "geneclust/run_clock.hpp"
 
@@ -88,6 +89,50 @@ TEST(MakeNormalize, ThreadsChangeNoBitAndTheFirstFailingGeneIsNamed) {
     } catch (const common::Failure& failure) {
       EXPECT_EQ(failure.fault(), common::Fault::input_file);
       EXPECT_EQ(failure.detail().rfind("gene 124: ", 0), 0u) << failure.detail();
+    }
+  }
+}
+
+TEST(GeneColumns, RawRowsNormaliseToTheBitsOfOneValueAtATime) {
+  // Columns of a raw table at some of its samples, normalised four values at a time, against
+  // normalised_value on each: every count of samples up to a few groups of four past the last,
+  // gaps, ties, constant genes (deviation 0), signed zeros, NaN and infinities.
+  std::mt19937_64 rng(11);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const double specials[] = {0.0, -0.0, nan, inf, -inf, 1e-310, 3.0};
+  for (int round = 0; round < 300; ++round) {
+    const int full = 1 + static_cast<int>(rng() % 40);
+    const int genes = 1 + static_cast<int>(rng() % 6);
+    auto raw = common::realarray_allocation(genes, full);
+    for (int g = 0; g < genes; ++g)
+      for (int s = 0; s < full; ++s) {
+        const auto pick = rng() % 16;
+        raw[g][s] = g == 0 && round % 3 == 0 ? 0.25  // a constant gene
+                    : pick == 0              ? specials[rng() % 7]
+                    : pick < 4               ? static_cast<double>(rng() % 3)
+                                             : std::ldexp(static_cast<double>(rng() % 100000), -7);
+      }
+    std::vector<int> rows;
+    for (int s = 0; s < full; ++s)
+      if (rng() % 3 != 0) rows.push_back(s);
+    std::vector<geneclust::GeneMoments> moments;
+    for (int g = 0; g < genes; ++g) {
+      // Random moments too, so that every value meets a division, NaN and 0 included.
+      moments.push_back(
+          round % 2 == 0 ? geneclust::gene_moments(raw[g], rows)
+                         : geneclust::GeneMoments{specials[rng() % 7], specials[rng() % 7] + 0.5});
+    }
+    const geneclust::GeneColumns columns(raw, rows, moments);
+    std::vector<double> scratch(rows.size() + 1);
+    for (int g = 0; g < genes; ++g) {
+      const double* got = columns.column(g, scratch.data());
+      for (std::size_t s = 0; s < rows.size(); ++s) {
+        const double want = geneclust::normalised_value(raw[g][rows[s]], moments[g]);
+        EXPECT_EQ(std::memcmp(&got[s], &want, sizeof want), 0)
+            << "round " << round << " gene " << g << " sample " << s << ": " << got[s]
+            << " against " << want;
+      }
     }
   }
 }
