@@ -193,7 +193,7 @@ TEST(CrossvalRun, EveryThreadCountGivesTheSameBytes) {
   for (const char* folds : {"5", "41"}) {
     Files first;
     std::string first_out;
-    for (const char* threads : {"1", "4", "13"}) {
+    for (const char* threads : {"1", "2", "4", "13"}) {
       SCOPED_TRACE(std::string(threads) + " threads, " + folds + " folds");
       ScratchDir dir;
       write_file(dir.file("t.txt"), text);

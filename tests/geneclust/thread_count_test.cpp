@@ -1,5 +1,6 @@
 // geneclust gives the same bytes for every thread count: standard output (the elapsed time
-// masked), standard error, the status and every result file, at OMP_NUM_THREADS 1 and 4.
+// masked), standard error, the status and every result file, at OMP_NUM_THREADS 1, 2, 4 and
+// one per processor.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/process.hpp"
@@ -53,16 +55,21 @@ Run run_with_threads(const std::string& table, const std::vector<std::string>& o
   return run;
 }
 
-// Runs the table at one and at four threads and expects the same bytes; returns the output.
-std::string expect_same_for_one_and_four_threads(const std::string& table,
-                                                 const std::vector<std::string>& options = {}) {
+// Runs the table at one thread, then at two, four and one per processor, and expects the same
+// bytes each time; returns the output.
+std::string expect_same_for_every_thread_count(const std::string& table,
+                                               const std::vector<std::string>& options = {}) {
   const Run one = run_with_threads(table, options, "1");
-  const Run four = run_with_threads(table, options, "4");
   EXPECT_EQ(one.result.status, 0) << one.result.err;
-  EXPECT_EQ(four.result.status, one.result.status);
-  EXPECT_EQ(four.result.out, one.result.out);
-  EXPECT_EQ(four.result.err, one.result.err);
-  EXPECT_EQ(four.files, one.files);  // names and contents
+  const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+  const std::vector<std::string> others = {"2", "4", std::to_string(processors)};
+  for (const std::string& threads : others) {
+    const Run other = run_with_threads(table, options, threads);
+    EXPECT_EQ(other.result.status, one.result.status) << threads << " threads";
+    EXPECT_EQ(other.result.out, one.result.out) << threads << " threads";
+    EXPECT_EQ(other.result.err, one.result.err) << threads << " threads";
+    EXPECT_EQ(other.files, one.files) << threads << " threads";  // names and contents
+  }
   return one.result.out;
 }
 
@@ -83,7 +90,7 @@ TEST(ThreadCount, SmallHandMadeTable) {
                                                {2, 1, 1, 0, -1, -1, 0, -2},
                                                {1, -1, 2, -2, 1, -1, 0, 0},
                                                {3, 3, 3, 3, 3, 3, 3, 3}};
-  const std::string out = expect_same_for_one_and_four_threads(table_text(genes, labels, 2, 1));
+  const std::string out = expect_same_for_every_thread_count(table_text(genes, labels, 2, 1));
   EXPECT_NE(out.find("Rank::1"), std::string::npos);
 }
 
@@ -97,7 +104,7 @@ TEST(ThreadCount, RandomTableWithTies) {
     for (std::size_t s = 0; s < labels.size(); ++s)
       gene[s] = static_cast<double>(rng() % 5) + (rng() % 4 == 0 ? labels[s] : 0);
   for (const char* threshold : {"0.9", "0.75"})
-    expect_same_for_one_and_four_threads(table_text(genes, labels, 3, 0), {"-t", threshold});
+    expect_same_for_every_thread_count(table_text(genes, labels, 3, 0), {"-t", threshold});
 }
 
 TEST(ThreadCount, MoreLeadersThanFiftyClusters) {
@@ -111,7 +118,7 @@ TEST(ThreadCount, MoreLeadersThanFiftyClusters) {
   for (auto& gene : genes)
     for (std::size_t s = 0; s < labels.size(); ++s) gene[s] = gauss(rng) + 2.0 * labels[s];
   const std::string out =
-      expect_same_for_one_and_four_threads(table_text(genes, labels, 2, 4), {"-t", "1.0"});
+      expect_same_for_every_thread_count(table_text(genes, labels, 2, 4), {"-t", "1.0"});
   EXPECT_EQ(lines_starting_with(out, "Rank::"), 50);
 }
 
@@ -126,7 +133,7 @@ TEST(ThreadCount, WeakSignalWithManyCandidates) {
   std::vector<std::vector<double>> genes(1500, std::vector<double>(labels.size()));
   for (auto& gene : genes)
     for (double& v : gene) v = gauss(rng);
-  const std::string out = expect_same_for_one_and_four_threads(table_text(genes, labels, 2, 5));
+  const std::string out = expect_same_for_every_thread_count(table_text(genes, labels, 2, 5));
   EXPECT_EQ(lines_starting_with(out, "Rank::"), 50);
   EXPECT_GT(lines_starting_with(out, "0."), 100);  // acceptances
 }

@@ -143,9 +143,9 @@ TEST(LooevalRun, PrintsTheSameBytesOnOneThreadAndOnFour) {
                 static_cast<double>(static_cast<float>(correct) * 100.0f / static_cast<float>(n)));
   ScratchDir dir;
   write_file(dir.file("table.txt"), table);
-  // One thread, four, more than the tasks of a round, and the affinity mask when the value
+  // One thread, two, four, more than the tasks of a round, and the affinity mask when the value
   // is not a count.
-  for (const char* threads : {"1", "4", "40", "none"}) {
+  for (const char* threads : {"1", "2", "4", "40", "none"}) {
     test_support::RunOptions options = in_dir(dir.path());
     options.env["OMP_NUM_THREADS"] = threads;
     const RunResult r = run_program({LOOEVAL_PATH, dir.file("table.txt")}, options);
