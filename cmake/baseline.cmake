@@ -1,11 +1,12 @@
 # The baseline programs: a plain implementation of geneclust and looeval that the
 # differential tests, the fuzz harnesses that compare with it and the benchmark scripts run
-# side by side with ours. Its sources live outside the repository (../shared/baseline on
-# development machines and in CI), so everything that needs it is left out when the folder
-# is absent: a clone with nothing beside it builds the programs and the rest of the tests.
+# side by side with ours. It is optional: its sources live outside the repository (on
+# development machines and in CI in a folder beside it), so everything that needs it is left
+# out when they are absent, and a clone with nothing beside it builds the programs and the
+# rest of the tests.
 #
 # GENECLUST_BASELINE_DIR is the folder of the baseline sources; empty leaves the baseline
-# out. It defaults to ../shared/baseline when that folder exists. When it is set, the target
+# out. It defaults to ../shared/baseline only when that folder exists. When it is set, the target
 # baseline_programs builds BASELINE_GENECLUST and BASELINE_LOOEVAL.
 get_filename_component(geneclust_default_baseline "${PROJECT_SOURCE_DIR}/../shared/baseline"
   ABSOLUTE)

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,22 +36,6 @@ struct Identity {
   dev_t device;
   ino_t inode;
   std::string path;
-};
-
-// The stop signals are held back while the renames run, so a stop lands either before the
-// first rename (nothing has changed) or after the last (the new set is complete).
-class StopSignalsHeld {
- public:
-  StopSignalsHeld() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) sigaddset(&set, s);
-    pthread_sigmask(SIG_BLOCK, &set, &old_);
-  }
-  ~StopSignalsHeld() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
-
- private:
-  sigset_t old_;
 };
 
 }  // namespace
@@ -174,6 +157,8 @@ void ResultSet::commit(const std::function<bool(std::string_view)>& stale) {
     while (::flock(folder_fd_, LOCK_EX) != 0)
       if (errno != EINTR) output_failure(shown_folder() + ": cannot be locked", errno);
   }
+  // A stop lands either before the first rename (nothing has changed) or after the last (the
+  // new set is complete).
   const StopSignalsHeld held;
   for (const std::string& name : names_) {
     if (::renameat(staging_fd_, name.c_str(), folder_fd_, name.c_str()) != 0)

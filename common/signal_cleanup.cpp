@@ -41,29 +41,29 @@ sigset_t stop_signal_set() {
   return set;
 }
 
+void install_handlers() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  registry().reserve(64);
+  for (int s : stop_signals) {
+    struct sigaction action {};
+    action.sa_handler = on_stop_signal;
+    sigfillset(&action.sa_mask);
+    // A signal ignored by whoever started the process stays ignored (nohup, a shell's
+    // background job).
+    struct sigaction previous {};
+    ::sigaction(s, nullptr, &previous);
+    if (previous.sa_handler != SIG_IGN) ::sigaction(s, &action, nullptr);
+  }
+}
+
 // Runs `change` on the registry with the stop signals held back in this thread.
 template <class Change>
 void change_registry(Change change) {
-  const sigset_t set = stop_signal_set();
-  sigset_t old;
-  pthread_sigmask(SIG_BLOCK, &set, &old);
-  static bool installed = false;
-  if (!installed) {
-    installed = true;
-    registry().reserve(64);
-    for (int s : stop_signals) {
-      struct sigaction action {};
-      action.sa_handler = on_stop_signal;
-      sigfillset(&action.sa_mask);
-      // A signal ignored by whoever started the process stays ignored (nohup, a shell's
-      // background job).
-      struct sigaction previous {};
-      ::sigaction(s, nullptr, &previous);
-      if (previous.sa_handler != SIG_IGN) ::sigaction(s, &action, nullptr);
-    }
-  }
+  const StopSignalsHeld held;
+  install_handlers();
   change(registry());
-  pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
 }  // namespace
@@ -83,6 +83,15 @@ void forget_on_signal(const std::string& path) {
 void block_stop_signals_in_this_thread() {
   const sigset_t set = stop_signal_set();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+StopSignalsHeld::StopSignalsHeld() {
+  const sigset_t set = stop_signal_set();
+  pthread_sigmask(SIG_BLOCK, &set, &old_);
+}
+
+StopSignalsHeld::~StopSignalsHeld() {
+  pthread_sigmask(SIG_SETMASK, &old_, nullptr);
 }
 
 }  // namespace common

@@ -3,6 +3,8 @@
 // ends by the same signal, so its parent sees the status 128 + signal.
 #pragma once
 
+#include <signal.h>
+
 #include <string>
 
 namespace common {
@@ -15,5 +17,18 @@ void forget_on_signal(const std::string& path);
 // Keeps the signals above away from the calling thread, so that they are always handled by a
 // thread that does not hold the registry; worker threads call it first.
 void block_stop_signals_in_this_thread();
+
+// Holds the signals above back in the calling thread for its life; one that arrives meanwhile
+// is handled when it ends.
+class StopSignalsHeld {
+ public:
+  StopSignalsHeld();
+  ~StopSignalsHeld();
+  StopSignalsHeld(const StopSignalsHeld&) = delete;
+  StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+ private:
+  sigset_t old_;
+};
 
 }  // namespace common

@@ -1,7 +1,6 @@
 #include "sampletable/staged_file.hpp"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,23 +15,6 @@
 
 namespace sampletable {
 namespace {
-
-// Holds back the signals that stop a run (those common/signal_cleanup handles) for its life.
-class StopSignalsHeld {
- public:
-  StopSignalsHeld() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) sigaddset(&set, s);
-    pthread_sigmask(SIG_BLOCK, &set, &old_);
-  }
-  ~StopSignalsHeld() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
-  StopSignalsHeld(const StopSignalsHeld&) = delete;
-  StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
-
- private:
-  sigset_t old_;
-};
 
 [[noreturn]] void output_failure(const std::string& what, int error) {
   common::fail(common::Fault::output_file, what + ": " + std::strerror(error));
@@ -107,7 +89,7 @@ StagedFile::StagedFile(std::string path) : path_(std::move(path)) {
   for (int attempt = 1; fd_ < 0; ++attempt) {
     staged_path_ = name_beside(path_, "partial", attempt);
     // Registered only once it is ours, and with no stop in between.
-    const StopSignalsHeld held;
+    const common::StopSignalsHeld held;
     fd_ = ::open(staged_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
       common::remove_on_signal(staged_path_, false);
@@ -137,7 +119,7 @@ void StagedFile::finish() {
 }
 
 void commit_together(std::span<StagedFile* const> files) {
-  const StopSignalsHeld held;
+  const common::StopSignalsHeld held;
   std::vector<Moved> moved;
   for (std::size_t i = 0; i < files.size(); ++i) {
     StagedFile& file = *files[i];

@@ -2,14 +2,18 @@
 # Reading all_bt (128 x 12,625): the project's reader against a plain fscanf loop, in one
 # process with the repetitions interleaved, and the ratio of the median and fastest times;
 # then the peak memory of each way of reading.
-# The table is derived into $BENCH_DATA (default build/bench-data) by the shared make_tables.py.
+# The table is derived into $BENCH_DATA (default build/bench-data) by make_tables.py from
+# $GENECLUST_SHARED_DIR (default ../shared) when it is not there yet.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-make_tables="$root/../shared/data/make_tables.py"
-[ -f "$make_tables" ] || { echo "needs the shared data tables ($make_tables)" >&2; exit 1; }
+make_tables="${GENECLUST_SHARED_DIR:-$root/../shared}/data/make_tables.py"
 export BENCH_DATA=${BENCH_DATA:-$root/build/bench-data}
 mkdir -p "$BENCH_DATA"
-[ -f "$BENCH_DATA/all_bt.txt" ] || python3 "$make_tables" "$BENCH_DATA" all_bt
+if [ ! -f "$BENCH_DATA/all_bt.txt" ]; then
+  [ -f "$make_tables" ] ||
+    { echo "needs $BENCH_DATA/all_bt.txt or $make_tables to make it (set GENECLUST_SHARED_DIR)" >&2; exit 1; }
+  python3 "$make_tables" "$BENCH_DATA" all_bt
+fi
 cd "$root"
 # Without it the script would stop silently: the shell's error goes into the captured figure.
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time (package time)" >&2; exit 1; }

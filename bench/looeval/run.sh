@@ -2,13 +2,13 @@
 # Whole-program timings of looeval side by side with R's class::knn.cv (timed inside R,
 # without the reading) and with the baseline's looeval, with looeval's peak memory against
 # its budget of 1.3 x the table in floats + 16 MB. Installs R and its class package with
-# apt-get when they are missing. Builds looeval and the baseline (from ../shared) in the
-# bench preset; tables are derived into $BENCH_DATA.
+# apt-get when they are missing. Builds looeval and the baseline in the bench preset; tables are derived into $BENCH_DATA.
+# The baseline and data tables come from $GENECLUST_SHARED_DIR (default ../shared).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 here="$root/bench/looeval"
-shared=$(cd "$root/../shared" 2>/dev/null && pwd) ||
-  { echo "needs the baseline and the data tables in $root/../shared" >&2; exit 1; }
+shared=$(cd "${GENECLUST_SHARED_DIR:-$root/../shared}" 2>/dev/null && pwd) ||
+  { echo "needs the baseline and the data tables: set GENECLUST_SHARED_DIR to their folder" >&2; exit 1; }
 data=${BENCH_DATA:-$root/build/bench-data}
 repeats=${REPEATS:-3}
 mkdir -p "$data"

@@ -7,11 +7,12 @@
 # Run it only when a case is added or changed, and review the difference before committing.
 # geneclust runs in an empty directory with the table one level up, as the golden test runs
 # ours, since its output names the table as given.
-#   usage: tests/golden/regenerate.sh [BASELINE_SOURCE_DIR]   (default ../shared/baseline)
+#   usage: tests/golden/regenerate.sh [BASELINE_SOURCE_DIR]   (default $GENECLUST_SHARED_DIR/baseline,
+#   GENECLUST_SHARED_DIR defaulting to ../shared)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
-source_dir=${1:-../shared/baseline}
+source_dir=${1:-${GENECLUST_SHARED_DIR:-../shared}/baseline}
 [ -f "$source_dir/Makefile" ] ||
   { echo "regenerate.sh: no baseline sources in $source_dir (give their folder)" >&2; exit 1; }
 
