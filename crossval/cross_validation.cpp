@@ -3,7 +3,7 @@
 #include <mutex>
 #include <optional>
 
-#include "common/row_matrix.hpp"
+#include "common/table/row_matrix.hpp"
 #include "crossval/folds.hpp"
 #include "crossval/full_distances.hpp"
 #include "geneclust/engine.hpp"

@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "common/class_symbols.hpp"
-#include "common/sample_table.hpp"
-#include "common/thread_pool.hpp"
+#include "common/base/thread_pool.hpp"
+#include "common/table/class_symbols.hpp"
+#include "common/table/sample_table.hpp"
 #include "crossval/fold_run.hpp"
 #include "crossval/input_floats.hpp"
 #include "geneclust/normalize.hpp"

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string_view>
 
-#include "common/byte_source.hpp"
-#include "common/failure.hpp"
+#include "common/base/failure.hpp"
+#include "common/table/byte_source.hpp"
 #include "crossval/folds.hpp"
 
 namespace crossval {

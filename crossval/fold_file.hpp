@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "common/class_symbols.hpp"
-#include "common/result_set.hpp"
+#include "common/output/result_set.hpp"
+#include "common/table/class_symbols.hpp"
 #include "crossval/cross_validation.hpp"
 
 namespace crossval {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "common/failure.hpp"
-#include "common/target_clones.hpp"
+#include "common/base/failure.hpp"
+#include "common/base/target_clones.hpp"
 #include "crossval/full_distances.hpp"
 #include "geneclust/engine.hpp"
 #include "geneclust/gene_columns.hpp"

@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "common/class_symbols.hpp"
-#include "common/sample_table.hpp"
+#include "common/table/class_symbols.hpp"
+#include "common/table/sample_table.hpp"
 #include "crossval/input_floats.hpp"
 #include "crossval/selection_features.hpp"
 #include "geneclust/selection.hpp"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "common/target_clones.hpp"
+#include "common/base/target_clones.hpp"
 
 namespace crossval {
 namespace {

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <string_view>
 
-#include "common/failure.hpp"
-#include "common/number_parse.hpp"
-#include "common/token_stream.hpp"
+#include "common/base/failure.hpp"
+#include "common/table/number_parse.hpp"
+#include "common/table/token_stream.hpp"
 
 namespace crossval {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "common/sample_table.hpp"
-#include "common/thread_pool.hpp"
+#include "common/base/thread_pool.hpp"
+#include "common/table/sample_table.hpp"
 
 namespace crossval {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "common/failure.hpp"
-#include "common/number_parse.hpp"
+#include "common/base/failure.hpp"
+#include "common/table/number_parse.hpp"
 
 namespace crossval {
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "common/class_symbols.hpp"
-#include "common/failure.hpp"
-#include "common/result_set.hpp"
-#include "common/run_guarded.hpp"
-#include "common/sample_table.hpp"
-#include "common/signal_cleanup.hpp"
-#include "common/thread_pool.hpp"
-#include "common/version.hpp"
+#include "common/base/failure.hpp"
+#include "common/base/signal_cleanup.hpp"
+#include "common/base/thread_pool.hpp"
+#include "common/base/version.hpp"
+#include "common/output/result_set.hpp"
+#include "common/run/run_guarded.hpp"
+#include "common/table/class_symbols.hpp"
+#include "common/table/sample_table.hpp"
 #include "crossval/cross_validation.hpp"
 #include "crossval/cv_files.hpp"
 #include "crossval/fold_file.hpp"

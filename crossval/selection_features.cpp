@@ -1,7 +1,7 @@
 #include "crossval/selection_features.hpp"
 
-#include "common/number_parse.hpp"
-#include "common/text_writer.hpp"
+#include "common/output/text_writer.hpp"
+#include "common/table/number_parse.hpp"
 
 namespace crossval {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "common/row_matrix.hpp"
+#include "common/table/row_matrix.hpp"
 #include "geneclust/normalize.hpp"
 #include "geneclust/selection.hpp"
 

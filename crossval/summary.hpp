@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "common/text_writer.hpp"
+#include "common/output/text_writer.hpp"
 #include "crossval/cross_validation.hpp"
 
 namespace crossval {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "common/failure.hpp"
-#include "common/sample_table.hpp"
+#include "common/base/failure.hpp"
+#include "common/table/sample_table.hpp"
 #include "fuzz/memory_input.hpp"
 #include "fuzz/tiny_table.hpp"
 #include "fuzz/workspace.hpp"

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/number_parse.hpp"
+#include "common/table/number_parse.hpp"
 #include "tests/support/c_library_reading.hpp"
 
 namespace {

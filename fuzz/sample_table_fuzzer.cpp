@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "common/byte_source.hpp"
-#include "common/failure.hpp"
-#include "common/table_reading.hpp"
-#include "common/thread_pool.hpp"
+#include "common/base/failure.hpp"
+#include "common/base/thread_pool.hpp"
+#include "common/table/byte_source.hpp"
+#include "common/table/table_reading.hpp"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "common/failure.hpp"
-#include "common/sample_table.hpp"
-#include "common/text_writer.hpp"
+#include "common/base/failure.hpp"
+#include "common/output/text_writer.hpp"
+#include "common/table/sample_table.hpp"
 #include "sampletable/cls_reader.hpp"
 #include "sampletable/delimited_reader.hpp"
 #include "sampletable/gct_reader.hpp"

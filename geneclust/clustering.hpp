@@ -3,10 +3,10 @@
 
 #include <span>
 
-#include "common/result_set.hpp"
-#include "common/row_matrix.hpp"
-#include "common/text_writer.hpp"
-#include "common/thread_pool.hpp"
+#include "common/base/thread_pool.hpp"
+#include "common/output/result_set.hpp"
+#include "common/output/text_writer.hpp"
+#include "common/table/row_matrix.hpp"
 #include "geneclust/result_files.hpp"
 
 namespace geneclust {

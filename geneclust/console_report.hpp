@@ -1,7 +1,7 @@
 // What geneclust prints of a selection on its standard output.
 #pragma once
 
-#include "common/text_writer.hpp"
+#include "common/output/text_writer.hpp"
 #include "geneclust/selection.hpp"
 
 namespace geneclust {

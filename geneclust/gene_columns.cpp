@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/target_clones.hpp"
+#include "common/base/target_clones.hpp"
 
 namespace geneclust {
 

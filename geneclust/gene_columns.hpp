@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "common/row_matrix.hpp"
+#include "common/table/row_matrix.hpp"
 #include "geneclust/normalize.hpp"
 
 namespace geneclust {

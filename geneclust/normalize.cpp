@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "common/failure.hpp"
+#include "common/base/failure.hpp"
 #include "geneclust/parallel_chunks.hpp"
 
 namespace geneclust {

@@ -3,8 +3,8 @@
 
 #include <span>
 
-#include "common/row_matrix.hpp"
-#include "common/thread_pool.hpp"
+#include "common/base/thread_pool.hpp"
+#include "common/table/row_matrix.hpp"
 
 namespace geneclust {
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "common/failure.hpp"
-#include "common/number_parse.hpp"
-#include "common/version.hpp"
+#include "common/base/failure.hpp"
+#include "common/base/version.hpp"
+#include "common/table/number_parse.hpp"
 
 namespace geneclust {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "common/text_writer.hpp"
+#include "common/output/text_writer.hpp"
 
 namespace geneclust {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "common/thread_pool.hpp"
+#include "common/base/thread_pool.hpp"
 
 namespace geneclust {
 

@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "common/failure.hpp"
+#include "common/base/failure.hpp"
 #include "geneclust/parallel_chunks.hpp"
 
 namespace geneclust {

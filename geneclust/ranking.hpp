@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "common/thread_pool.hpp"
+#include "common/base/thread_pool.hpp"
 #include "geneclust/gene_columns.hpp"
 #include "geneclust/rough_set.hpp"
 

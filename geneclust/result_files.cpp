@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "common/ordered_text.hpp"
-#include "common/sample_table.hpp"
+#include "common/output/ordered_text.hpp"
+#include "common/table/sample_table.hpp"
 
 namespace geneclust {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/result_set.hpp"
-#include "common/thread_pool.hpp"
+#include "common/base/thread_pool.hpp"
+#include "common/output/result_set.hpp"
 #include "geneclust/gene_columns.hpp"
 #include "geneclust/selection.hpp"
 

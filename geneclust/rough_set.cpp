@@ -6,13 +6,13 @@
 #include <limits>
 #include <string>
 
-#include "common/class_symbols.hpp"
-#include "common/failure.hpp"
+#include "common/base/failure.hpp"
+#include "common/table/class_symbols.hpp"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
-#include "common/target_clones.hpp"
+#include "common/base/target_clones.hpp"
 
 namespace geneclust {
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <utility>
 
-#include "common/json_text.hpp"
-#include "common/sha256.hpp"
-#include "common/version.hpp"
+#include "common/base/version.hpp"
+#include "common/checksum/sha256.hpp"
+#include "common/output/json_text.hpp"
 
 namespace geneclust {
 

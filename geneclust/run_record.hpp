@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/result_set.hpp"
+#include "common/output/result_set.hpp"
 #include "geneclust/selection.hpp"
 
 namespace geneclust {

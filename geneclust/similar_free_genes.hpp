@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "common/thread_pool.hpp"
+#include "common/base/thread_pool.hpp"
 #include "geneclust/ranking.hpp"
 #include "geneclust/rough_set.hpp"
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <limits>
 
-#include "common/target_clones.hpp"
+#include "common/base/target_clones.hpp"
 
 namespace geneclust {
 

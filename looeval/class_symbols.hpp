@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "common/class_symbols.hpp"
+#include "common/table/class_symbols.hpp"
 
 namespace looeval {
 

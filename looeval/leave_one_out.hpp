@@ -1,8 +1,8 @@
 // Leave-one-out scoring of a table by the K-nearest-neighbour vote.
 #pragma once
 
-#include "common/sample_table.hpp"
-#include "common/thread_pool.hpp"
+#include "common/base/thread_pool.hpp"
+#include "common/table/sample_table.hpp"
 #include "looeval/class_symbols.hpp"
 
 namespace looeval {

@@ -4,14 +4,14 @@
 #include <string>
 #include <string_view>
 
-#include "common/failure.hpp"
-#include "common/row_matrix.hpp"
-#include "common/run_guarded.hpp"
-#include "common/sample_table.hpp"
-#include "common/single_class_warning.hpp"
-#include "common/text_writer.hpp"
-#include "common/thread_pool.hpp"
-#include "common/version.hpp"
+#include "common/base/failure.hpp"
+#include "common/base/thread_pool.hpp"
+#include "common/base/version.hpp"
+#include "common/output/text_writer.hpp"
+#include "common/run/run_guarded.hpp"
+#include "common/run/single_class_warning.hpp"
+#include "common/table/row_matrix.hpp"
+#include "common/table/sample_table.hpp"
 #include "looeval/class_symbols.hpp"
 #include "looeval/leave_one_out.hpp"
 

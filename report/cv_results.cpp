@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/failure.hpp"
-#include "common/number_parse.hpp"
+#include "common/base/failure.hpp"
+#include "common/table/number_parse.hpp"
 #include "report/result_folder.hpp"
 #include "report/text_file.hpp"
 

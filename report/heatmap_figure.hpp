@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/sample_table.hpp"
+#include "common/table/sample_table.hpp"
 #include "report/figure_frame.hpp"
 #include "report/gene_labels.hpp"
 #include "svg/writer.hpp"

@@ -1,7 +1,7 @@
 #include "report/json_reader.hpp"
 
-#include "common/failure.hpp"
-#include "common/number_parse.hpp"
+#include "common/base/failure.hpp"
+#include "common/table/number_parse.hpp"
 #include "report/text_file.hpp"
 
 namespace report {

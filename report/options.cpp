@@ -1,6 +1,6 @@
 #include "report/options.hpp"
 
-#include "common/failure.hpp"
+#include "common/base/failure.hpp"
 
 namespace report {
 

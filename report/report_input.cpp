@@ -6,7 +6,7 @@
 #include <cstring>
 #include <set>
 
-#include "common/failure.hpp"
+#include "common/base/failure.hpp"
 
 namespace report {
 namespace {

@@ -1,8 +1,8 @@
 #include "report/result_folder.hpp"
 
-#include "common/failure.hpp"
-#include "common/number_parse.hpp"
-#include "common/token_stream.hpp"
+#include "common/base/failure.hpp"
+#include "common/table/number_parse.hpp"
+#include "common/table/token_stream.hpp"
 #include "report/text_file.hpp"
 
 namespace report {

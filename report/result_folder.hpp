@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/sample_table.hpp"
+#include "common/table/sample_table.hpp"
 
 namespace report {
 

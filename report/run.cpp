@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "common/failure.hpp"
+#include "common/base/failure.hpp"
 #include "report/options.hpp"
 #include "report/output_file.hpp"
 #include "report/page.hpp"

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/failure.hpp"
+#include "common/base/failure.hpp"
 
 namespace report {
 namespace {

@@ -3,8 +3,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "common/failure.hpp"
-#include "common/number_parse.hpp"
+#include "common/base/failure.hpp"
+#include "common/table/number_parse.hpp"
 #include "sampletable/expression.hpp"
 #include "sampletable/fields.hpp"
 #include "sampletable/line_reader.hpp"

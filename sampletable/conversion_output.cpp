@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "common/sample_table.hpp"
-#include "common/text_writer.hpp"
+#include "common/output/text_writer.hpp"
+#include "common/table/sample_table.hpp"
 #include "sampletable/staged_file.hpp"
 
 namespace sampletable {

@@ -1,6 +1,6 @@
 #include "sampletable/delimited_reader.hpp"
 
-#include "common/failure.hpp"
+#include "common/base/failure.hpp"
 #include "sampletable/duplicate_names.hpp"
 #include "sampletable/fields.hpp"
 

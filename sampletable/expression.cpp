@@ -4,8 +4,8 @@
 #include <climits>
 #include <cmath>
 
-#include "common/failure.hpp"
-#include "common/number_parse.hpp"
+#include "common/base/failure.hpp"
+#include "common/table/number_parse.hpp"
 #include "sampletable/fields.hpp"
 
 namespace sampletable {

@@ -1,7 +1,7 @@
 #include "sampletable/gct_reader.hpp"
 
-#include "common/failure.hpp"
-#include "common/number_parse.hpp"
+#include "common/base/failure.hpp"
+#include "common/table/number_parse.hpp"
 #include "sampletable/duplicate_names.hpp"
 #include "sampletable/fields.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "common/failure.hpp"
+#include "common/base/failure.hpp"
 #include "sampletable/expression.hpp"
 #include "sampletable/fields.hpp"
 

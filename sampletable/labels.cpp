@@ -1,7 +1,7 @@
 #include "sampletable/labels.hpp"
 
-#include "common/class_symbols.hpp"
-#include "common/failure.hpp"
+#include "common/base/failure.hpp"
+#include "common/table/class_symbols.hpp"
 #include "sampletable/fields.hpp"
 
 namespace sampletable {

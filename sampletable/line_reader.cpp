@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "common/failure.hpp"
+#include "common/base/failure.hpp"
 
 namespace sampletable {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/byte_source.hpp"
+#include "common/table/byte_source.hpp"
 
 namespace sampletable {
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/failure.hpp"
+#include "common/base/failure.hpp"
 
 namespace sampletable {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "common/failure.hpp"
-#include "common/number_parse.hpp"
+#include "common/base/failure.hpp"
+#include "common/table/number_parse.hpp"
 #include "sampletable/fields.hpp"
 #include "sampletable/line_reader.hpp"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/failure.hpp"
+#include "common/base/failure.hpp"
 #include "sampletable/fields.hpp"
 
 namespace sampletable {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "common/failure.hpp"
-#include "common/run_guarded.hpp"
-#include "common/text_writer.hpp"
+#include "common/base/failure.hpp"
+#include "common/output/text_writer.hpp"
+#include "common/run/run_guarded.hpp"
 #include "sampletable/cls_reader.hpp"
 #include "sampletable/conversion_output.hpp"
 #include "sampletable/delimited_reader.hpp"

@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "common/failure.hpp"
-#include "common/signal_cleanup.hpp"
+#include "common/base/failure.hpp"
+#include "common/base/signal_cleanup.hpp"
 
 namespace sampletable {
 namespace {

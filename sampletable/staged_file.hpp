@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "common/text_writer.hpp"
+#include "common/output/text_writer.hpp"
 
 namespace sampletable {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "common/text_writer.hpp"
+#include "common/output/text_writer.hpp"
 
 namespace svg {
 

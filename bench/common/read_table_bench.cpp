@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/sample_table.hpp"
+#include "common/table/sample_table.hpp"
 
 namespace {
 

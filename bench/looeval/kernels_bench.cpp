@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "common/sample_table.hpp"
-#include "common/thread_pool.hpp"
+#include "common/base/thread_pool.hpp"
+#include "common/table/sample_table.hpp"
 #include "looeval/class_symbols.hpp"
 #include "looeval/distance_tile.hpp"
 #include "looeval/leave_one_out.hpp"

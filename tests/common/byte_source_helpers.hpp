@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "common/byte_source.hpp"
-#include "common/failure.hpp"
+#include "common/base/failure.hpp"
+#include "common/table/byte_source.hpp"
 
 namespace test_support {
 

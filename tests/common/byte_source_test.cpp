@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "common/byte_source.hpp"
-#include "common/failure.hpp"
-#include "common/sample_table.hpp"
-#include "common/table_reading.hpp"
+#include "common/base/failure.hpp"
+#include "common/table/byte_source.hpp"
+#include "common/table/sample_table.hpp"
+#include "common/table/table_reading.hpp"
 #include "tests/common/byte_source_helpers.hpp"
 #include "tests/support/process.hpp"
 

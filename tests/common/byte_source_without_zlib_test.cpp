@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "common/byte_source.hpp"
-#include "common/failure.hpp"
+#include "common/base/failure.hpp"
+#include "common/table/byte_source.hpp"
 
 namespace {
 

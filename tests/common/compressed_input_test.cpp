@@ -7,9 +7,9 @@
 #include <random>
 #include <string>
 
-#include "common/byte_source.hpp"
-#include "common/failure.hpp"
-#include "common/table_reading.hpp"
+#include "common/base/failure.hpp"
+#include "common/table/byte_source.hpp"
+#include "common/table/table_reading.hpp"
 #include "tests/common/byte_source_helpers.hpp"
 #include "tests/common/gzip_text.hpp"
 #include "tests/common/plain_table_reader.hpp"

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "common/json_text.hpp"
+#include "common/output/json_text.hpp"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <random>
 #include <string>
 
-#include "common/number_parse.hpp"
+#include "common/table/number_parse.hpp"
 #include "tests/support/c_library_reading.hpp"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/failure.hpp"
+#include "common/base/failure.hpp"
 #include "tests/support/c_library_reading.hpp"
 
 namespace test_support {

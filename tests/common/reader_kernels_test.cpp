@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "common/gene_major_copy.hpp"
-#include "common/table_shape.hpp"
-#include "common/text_scan.hpp"
+#include "common/table/gene_major_copy.hpp"
+#include "common/table/table_shape.hpp"
+#include "common/table/text_scan.hpp"
 
 namespace {
 

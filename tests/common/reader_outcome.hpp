@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "common/byte_source.hpp"
-#include "common/failure.hpp"
-#include "common/table_reading.hpp"
-#include "common/thread_pool.hpp"
+#include "common/base/failure.hpp"
+#include "common/base/thread_pool.hpp"
+#include "common/table/byte_source.hpp"
+#include "common/table/table_reading.hpp"
 #include "tests/common/plain_table_reader.hpp"
 
 namespace test_support {

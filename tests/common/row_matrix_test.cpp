@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "common/failure.hpp"
-#include "common/row_matrix.hpp"
+#include "common/base/failure.hpp"
+#include "common/table/row_matrix.hpp"
 
 namespace {
 

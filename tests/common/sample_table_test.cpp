@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "common/failure.hpp"
-#include "common/sample_table.hpp"
-#include "common/text_writer.hpp"
+#include "common/base/failure.hpp"
+#include "common/output/text_writer.hpp"
+#include "common/table/sample_table.hpp"
 #include "tests/support/process.hpp"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <random>
 #include <string>
 
-#include "common/sha256.hpp"
-#include "common/sha256_blocks.hpp"
+#include "common/checksum/sha256.hpp"
+#include "common/checksum/sha256_blocks.hpp"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "common/byte_source.hpp"
-#include "common/table_reading.hpp"
+#include "common/table/byte_source.hpp"
+#include "common/table/table_reading.hpp"
 #include "tests/common/plain_table_reader.hpp"
 #include "tests/common/reader_outcome.hpp"
 #include "tests/common/table_text_maker.hpp"

@@ -12,8 +12,8 @@
 #include <random>
 #include <string>
 
-#include "common/failure.hpp"
-#include "common/text_writer.hpp"
+#include "common/base/failure.hpp"
+#include "common/output/text_writer.hpp"
 #include "tests/support/process.hpp"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "common/ordered_text.hpp"
-#include "common/text_writer.hpp"
-#include "common/thread_pool.hpp"
+#include "common/base/thread_pool.hpp"
+#include "common/output/ordered_text.hpp"
+#include "common/output/text_writer.hpp"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "common/result_set.hpp"
-#include "common/sample_table.hpp"
+#include "common/output/result_set.hpp"
+#include "common/table/sample_table.hpp"
 #include "geneclust/engine.hpp"
 #include "geneclust/gene_columns.hpp"
 #include "geneclust/result_files.hpp"

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "common/sample_table.hpp"
+#include "common/table/sample_table.hpp"
 #include "crossval/fold_run.hpp"
 #include "crossval/folds.hpp"
 #include "crossval/input_floats.hpp"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "common/failure.hpp"
+#include "common/base/failure.hpp"
 
 namespace plain {
 

@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "common/row_matrix.hpp"
+#include "common/table/row_matrix.hpp"
 
 namespace plain {
 

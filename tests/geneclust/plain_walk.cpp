@@ -1,6 +1,6 @@
 #include "tests/geneclust/plain_walk.hpp"
 
-#include "common/row_matrix.hpp"
+#include "common/table/row_matrix.hpp"
 #include "tests/geneclust/plain_rough_set.hpp"
 
 namespace plain {

@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "common/failure.hpp"
+#include "common/base/failure.hpp"
 #include "tests/geneclust/plain_rough_set.hpp"
 
 namespace geneclust {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "common/result_set.hpp"
-#include "common/version.hpp"
+#include "common/base/version.hpp"
+#include "common/output/result_set.hpp"
 #include "geneclust/run_record.hpp"
 #include "tests/support/process.hpp"
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "common/failure.hpp"
-#include "common/row_matrix.hpp"
-#include "common/thread_pool.hpp"
+#include "common/base/failure.hpp"
+#include "common/base/thread_pool.hpp"
+#include "common/table/row_matrix.hpp"
 #include "geneclust/engine.hpp"
 #include "geneclust/quotient_bounds.hpp"
 #include "geneclust/ranking.hpp"

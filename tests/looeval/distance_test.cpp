@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/thread_pool.hpp"
+#include "common/base/thread_pool.hpp"
 #include "looeval/class_symbols.hpp"
 #include "looeval/distance_tile.hpp"
 #include "looeval/leave_one_out.hpp"

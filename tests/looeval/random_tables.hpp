@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "common/sample_table.hpp"
+#include "common/table/sample_table.hpp"
 
 namespace looeval_test {
 

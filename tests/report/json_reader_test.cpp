@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "common/failure.hpp"
+#include "common/base/failure.hpp"
 #include "report/json_reader.hpp"
 
 namespace {

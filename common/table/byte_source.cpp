@@ -1,0 +1,208 @@
+#include "common/table/byte_source.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "common/base/failure.hpp"
+
+#if GENECLUST_HAVE_ZLIB
+#include <zlib.h>
+#endif
+
+namespace common {
+
+#if GENECLUST_HAVE_ZLIB
+struct ByteSource::Inflater {
+  z_stream stream{};
+  static constexpr std::size_t input_size = 64 << 10;
+  std::unique_ptr<unsigned char[]> input{new unsigned char[input_size]};
+  bool at_end = false;           // the raw input is exhausted
+  bool between_members = false;  // a member has just ended (so the input may end here)
+  bool finished = false;         // the last member has ended with nothing after it
+  std::string failure;           // a fault met after some output, reported at the next read
+  Inflater() {
+    // 15 + 32: a zlib or gzip header, detected.
+    if (inflateInit2(&stream, 15 + 32) != Z_OK) fail(Fault::allocation, "cannot start zlib");
+  }
+  ~Inflater() { inflateEnd(&stream); }
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+};
+#else
+struct ByteSource::Inflater {};
+#endif
+
+ByteSource::ByteSource(const std::string& path) : name_(path == "-" ? "standard input" : path) {
+  if (path == "-") {
+    fd_ = STDIN_FILENO;
+  } else {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) fail(Fault::input_file, path + ": " + std::strerror(errno));
+    owns_fd_ = true;
+  }
+  struct stat info;
+  if (::fstat(fd_, &info) == 0) {
+    if (S_ISDIR(info.st_mode)) {
+      if (owns_fd_) ::close(fd_);
+      fail(Fault::input_file, name_ + ": " + std::strerror(EISDIR));
+    }
+    if (S_ISREG(info.st_mode)) {
+      // Standard input may be a file that an earlier reader has partly consumed.
+      const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+      start_ = at > 0 ? at : 0;
+      size_ = std::max<long long>(0, static_cast<long long>(info.st_size) - start_);
+      raw_positional_ = true;
+    }
+  }
+  try {
+    detect_compression();
+  } catch (...) {
+    if (owns_fd_) ::close(fd_);
+    throw;
+  }
+}
+
+ByteSource::ByteSource(std::string name, std::string_view bytes)
+    : name_(std::move(name)),
+      memory_(bytes),
+      in_memory_(true),
+      raw_positional_(true),
+      size_(static_cast<long long>(bytes.size())) {
+  detect_compression();
+}
+
+ByteSource::~ByteSource() {
+  if (owns_fd_) ::close(fd_);
+}
+
+// Two bytes tell a gzip stream (1f 8b) from text. A positional source is looked at in place;
+// a stream's bytes are kept and handed out first.
+void ByteSource::detect_compression() {
+  unsigned char head[2] = {};
+  std::size_t got = 0;
+  if (raw_positional_) {
+    got = read_raw_at(0, reinterpret_cast<char*>(head), 2);
+  } else {
+    while (peeked_count_ < 2) {
+      const std::size_t n = read_raw(peeked_ + peeked_count_, 2 - peeked_count_);
+      if (n == 0) break;
+      peeked_count_ += n;
+    }
+    got = peeked_count_;
+    std::memcpy(head, peeked_, got);
+  }
+  if (got < 2 || head[0] != 0x1f || head[1] != 0x8b) return;
+#if GENECLUST_HAVE_ZLIB
+  inflater_ = std::make_unique<Inflater>();
+  size_ = -1;
+#else
+  fail(Fault::input_file,
+       name_ +
+           ": is gzip-compressed, and this build cannot read compressed input (it was "
+           "built without zlib); decompress it first, e.g. with zcat");
+#endif
+}
+
+std::size_t ByteSource::read_at(long long offset, char* buffer, std::size_t size) const {
+  return read_raw_at(offset, buffer, size);
+}
+
+std::size_t ByteSource::read_raw_at(long long offset, char* buffer, std::size_t size) const {
+  if (in_memory_) {
+    const auto bytes = static_cast<long long>(memory_.size());
+    if (offset >= bytes) return 0;
+    const std::size_t n = std::min(size, static_cast<std::size_t>(bytes - offset));
+    std::memcpy(buffer, memory_.data() + offset, n);
+    return n;
+  }
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(fd_, buffer + done, size - done,
+                              static_cast<off_t>(start_ + offset + static_cast<long long>(done)));
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(Fault::input_file, name_ + ": " + std::strerror(errno));
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+// The input's own bytes, compressed or not, in order.
+std::size_t ByteSource::read_raw(char* buffer, std::size_t size) {
+  if (peeked_used_ < peeked_count_) {
+    std::size_t given = 0;
+    while (peeked_used_ < peeked_count_ && given < size) buffer[given++] = peeked_[peeked_used_++];
+    return given;
+  }
+  if (raw_positional_) {
+    const std::size_t n = read_raw_at(position_, buffer, size);
+    position_ += static_cast<long long>(n);
+    return n;
+  }
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer, size);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) fail(Fault::input_file, name_ + ": " + std::strerror(errno));
+  }
+}
+
+std::size_t ByteSource::read(char* buffer, std::size_t size) {
+  if (size == 0) return 0;
+  if (inflater_) return inflate_into(buffer, size);
+  return read_raw(buffer, size);
+}
+
+#if GENECLUST_HAVE_ZLIB
+std::size_t ByteSource::inflate_into(char* buffer, std::size_t size) {
+  Inflater& z = *inflater_;
+  if (!z.failure.empty()) fail(Fault::input_file, z.failure);
+  const std::size_t wanted = std::min<std::size_t>(size, 1u << 30);
+  z.stream.next_out = reinterpret_cast<unsigned char*>(buffer);
+  z.stream.avail_out = static_cast<unsigned>(wanted);
+  while (!z.finished) {
+    if (z.stream.avail_in == 0 && !z.at_end) {
+      const std::size_t got = read_raw(reinterpret_cast<char*>(z.input.get()), z.input_size);
+      z.at_end = got == 0;
+      z.stream.next_in = z.input.get();
+      z.stream.avail_in = static_cast<unsigned>(got);
+    }
+    if (z.stream.avail_in == 0 && z.at_end) {
+      // The input ends: cleanly between two members, or inside one.
+      if (!z.between_members)
+        fail(Fault::input_file, name_ + ": the compressed data ends early (a truncated file?)");
+      z.finished = true;
+      break;
+    }
+    const unsigned before = z.stream.avail_out;
+    const int status = inflate(&z.stream, Z_NO_FLUSH);
+    z.between_members = false;
+    if (status == Z_STREAM_END) {
+      // A concatenation of gzip members (as `cat a.gz b.gz` makes) reads as one stream.
+      if (inflateReset(&z.stream) != Z_OK)
+        fail(Fault::input_file, name_ + ": corrupt compressed data");
+      z.between_members = true;
+    } else if (status != Z_OK && status != Z_BUF_ERROR) {
+      z.failure = name_ + ": corrupt compressed data" +
+                  (z.stream.msg ? std::string(" (") + z.stream.msg + ")" : "");
+      // What was inflated before the fault is handed out first: the reader may need no more.
+      if (z.stream.avail_out == wanted) fail(Fault::input_file, z.failure);
+      break;
+    }
+    if (z.stream.avail_out != before) break;
+  }
+  return wanted - z.stream.avail_out;
+}
+#else
+std::size_t ByteSource::inflate_into(char*, std::size_t) {
+  return 0;
+}
+#endif
+
+}  // namespace common

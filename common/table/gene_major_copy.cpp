@@ -1,0 +1,56 @@
+#include "common/table/gene_major_copy.hpp"
+
+#include <algorithm>
+
+namespace common {
+
+template <class T>
+void copy_to_gene_major(const T* values, std::uint64_t first, std::uint64_t count,
+                        const TableShape& shape, std::uint64_t gene_begin, std::uint64_t gene_end,
+                        T* matrix) {
+  if (count == 0) return;
+  // A tile reads a few cache lines of each of its samples' rows and writes a few of each of its
+  // genes' rows.
+  constexpr std::uint64_t tile_genes = 16, tile_samples = 64;
+  const std::uint64_t fields = shape.fields();
+  const std::uint64_t last = first + count - 1;
+  const std::uint64_t first_sample = first / fields, first_field = first % fields;
+  const std::uint64_t last_sample = last / fields, last_field = last % fields;
+  gene_end = std::min(gene_end, shape.genes);
+  auto copy_genes = [&](std::uint64_t from, std::uint64_t to) {
+    from = std::max(from, gene_begin);
+    to = std::min(to, gene_end);
+    for (std::uint64_t jb = from; jb < to; jb += tile_genes) {
+      const std::uint64_t je = std::min(jb + tile_genes, to);
+      for (std::uint64_t ib = first_sample; ib <= last_sample; ib += tile_samples) {
+        const std::uint64_t ie = std::min(ib + tile_samples, last_sample + 1);
+        for (std::uint64_t j = jb; j < je; ++j) {
+          // The block may start and end part-way through a sample.
+          const std::uint64_t lo = std::max(ib, first_sample + (j < first_field ? 1 : 0));
+          const std::uint64_t hi = std::min(ie, last_sample + (j <= last_field ? 1 : 0));
+          T* row = matrix + j * shape.samples;
+          // Sample i's value j is token i * fields + j, in the block for lo <= i < hi.
+          std::uint64_t at = lo * fields + j - first;
+          for (std::uint64_t i = lo; i < hi; ++i, at += fields) row[i] = values[at];
+        }
+      }
+    }
+  };
+  // Only the genes the block holds are visited: a block within one sample, or across the end
+  // of one, may hold a few of millions.
+  if (first_sample == last_sample) {
+    copy_genes(first_field, last_field + 1);
+  } else if (first_sample + 1 == last_sample && last_field + 1 < first_field) {
+    copy_genes(0, last_field + 1);
+    copy_genes(first_field, shape.genes);
+  } else {
+    copy_genes(0, shape.genes);
+  }
+}
+
+template void copy_to_gene_major<float>(const float*, std::uint64_t, std::uint64_t,
+                                        const TableShape&, std::uint64_t, std::uint64_t, float*);
+template void copy_to_gene_major<double>(const double*, std::uint64_t, std::uint64_t,
+                                         const TableShape&, std::uint64_t, std::uint64_t, double*);
+
+}  // namespace common

@@ -1,0 +1,63 @@
+#include "common/table/table_body_parser.hpp"
+
+#include <algorithm>
+#include <string_view>
+
+#include "common/table/number_parse.hpp"
+#include "common/table/table_refusal.hpp"
+#include "common/table/text_scan.hpp"
+
+namespace common {
+
+template <class T>
+std::uint64_t parse_body(const char*& cursor, const char* const end, const std::uint64_t token,
+                         const std::uint64_t limit, const BodyBlock<T>& block) {
+  const TableShape& shape = *block.shape;
+  const std::uint64_t stop = token + limit;
+  std::uint64_t t = token;
+  std::uint64_t field = shape.field_of(t);
+  const char* p = cursor;
+  while (t < stop) {
+    if (field < shape.genes) {
+      // A run of values, up to the label or the limit.
+      const std::uint64_t run = std::min(shape.genes - field, stop - t);
+      T* out = block.values + (t - block.first);
+      for (std::uint64_t k = 0; k < run; ++k) {
+        p = skip_separators(p, end);
+        if (p == end) {
+          cursor = p;
+          return t + k - token;
+        }
+        // The text ends with a separator, so neither scan passes its last byte.
+        const char* after = parse_real_prefix(p, end, out[k]);
+        if (after == nullptr || !is_separator(*after)) {
+          after = token_end(p, end);
+          const std::string_view text(p, static_cast<std::size_t>(after - p));
+          if (!parse_real(text, out[k])) refuse_field(*block.input, shape, t + k, text);
+        }
+        p = after;
+      }
+      t += run;
+      field += run;
+      continue;
+    }
+    p = skip_separators(p, end);
+    if (p == end) break;
+    const char* after = token_end(p, end);
+    const std::string_view text(p, static_cast<std::size_t>(after - p));
+    if (!parse_int32(text, block.labels[shape.sample_of(t)]))
+      refuse_field(*block.input, shape, t, text);
+    p = after;
+    ++t;
+    field = 0;
+  }
+  cursor = p;
+  return t - token;
+}
+
+template std::uint64_t parse_body<float>(const char*&, const char*, std::uint64_t, std::uint64_t,
+                                         const BodyBlock<float>&);
+template std::uint64_t parse_body<double>(const char*&, const char*, std::uint64_t, std::uint64_t,
+                                          const BodyBlock<double>&);
+
+}  // namespace common

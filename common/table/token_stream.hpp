@@ -1,0 +1,35 @@
+// White-space-separated tokens of an input ("-": standard input; gzip-compressed input is read
+// through), one after another, read a window at a time so that memory stays bounded whatever
+// the input's size; a token of any length is read whole.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/table/byte_source.hpp"
+#include "common/table/text_windows.hpp"
+
+namespace common {
+
+class TokenStream {
+ public:
+  // Opens `path`; fails with Fault::input_file when it cannot.
+  explicit TokenStream(const std::string& path);
+  TokenStream(const TokenStream&) = delete;
+  TokenStream& operator=(const TokenStream&) = delete;
+
+  // The next token, valid until the following call; false at the end of the input. Separators
+  // are the C white-space characters. Fails with Fault::input_file on a read error.
+  bool next(std::string_view& token) { return text_.next_token(token); }
+
+  // Bytes of a regular file not yet consumed, or -1 when the size is unknown (a pipe).
+  long long remaining_bytes() const { return text_.remaining_bytes(); }
+  const std::string& path() const { return source_.name(); }
+
+ private:
+  ByteSource source_;
+  TextWindows text_;
+};
+
+}  // namespace common
