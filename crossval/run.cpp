@@ -26,7 +26,9 @@
 #include "geneclust/gene_columns.hpp"
 #include "geneclust/result_files.hpp"
 #include "geneclust/run_record.hpp"
-#include "sampletable/result_names.hpp"
+#include "results/file_names.hpp"
+#include "results/names_file.hpp"
+#include "results/run_record.hpp"
 
 namespace crossval {
 namespace {
@@ -69,13 +71,13 @@ std::vector<std::string> with(std::vector<std::string> names,
   return names;
 }
 
-std::vector<std::string> read_names(const std::optional<std::string>& path, int genes) {
+// The gene names of the names file at `path`, which must name the `genes` genes of `counted`.
+std::vector<std::string> read_names(const std::optional<std::string>& path, int genes,
+                                    const std::string& counted) {
   if (!path) return {};
-  std::vector<std::string> names = sampletable::read_gene_names(*path);
-  if (static_cast<int>(names.size()) < genes)
-    common::fail(common::Fault::input_file, *path + ": names " + std::to_string(names.size()) +
-                                                " genes, the table has " + std::to_string(genes));
-  return names;
+  results::NamesFile names = results::read_names_file(*path);
+  results::require_gene_count(names, genes, counted);
+  return std::move(names.genes);
 }
 
 // Writes geneclust's own files for the selection on all samples into `results`.
@@ -95,7 +97,8 @@ void merge(const CvOptions& options, common::TextWriter& out) {
   if (options.names) inputs.push_back(*options.names);
   common::ResultSet results(folder, cv_file_names, inputs);
   const MergedRun merged = merge_fold_files(folder);
-  const std::vector<std::string> names = read_names(options.names, merged.run.genes);
+  const std::vector<std::string> names =
+      read_names(options.names, merged.run.genes, "the table of the fold files");
   write_cv_files(results, merged.result, merged.classes, merged.labels, merged.run.genes,
                  options.names ? &names : nullptr);
   results.commit();
@@ -133,7 +136,7 @@ int run_crossval(int argc, char** argv) {
     std::vector<std::string> inputs = {options.table};
     if (options.names) inputs.push_back(*options.names);
     const std::vector<std::string> whole_names =
-        with(geneclust::result_file_names(), geneclust::run_record_file_names());
+        with(results::result_file_names(), results::run_record_file_names());
     const std::vector<std::string> final_names =
         !options.fold        ? with(whole_names, cv_file_names)
         : *options.fold == 0 ? with(whole_names, {fold_file_name(0)})
@@ -152,7 +155,8 @@ int run_crossval(int argc, char** argv) {
     const common::ClassSymbols<int> classes =
         common::collect_class_symbols(std::span<const int>(table.labels));
     common::require_class_count(classes.count(), table.classes);
-    const std::vector<std::string> names = read_names(options.names, table.genes);
+    const std::vector<std::string> names =
+        read_names(options.names, table.genes, "the table " + shown_table);
 
     CvSettings settings;
     settings.threshold = options.threshold;
@@ -174,10 +178,10 @@ int run_crossval(int argc, char** argv) {
     // many threads hashing the file alone would be a fifth of the run.
     // Its thread leaves the stop signals to the main thread, as the pool's do.
     const bool beside = threads > 1;
-    std::future<std::optional<geneclust::InputFingerprint>> fingerprint =
+    std::future<std::optional<results::InputFingerprint>> fingerprint =
         std::async(beside ? std::launch::async : std::launch::deferred, [&options, beside] {
           if (beside) common::block_stop_signals_in_this_thread();
-          return geneclust::fingerprint_input(options.table);
+          return results::fingerprint_input(options.table);
         });
     const InputFloats floats(table, options.table, pool);
     const bool show_progress = ::isatty(STDERR_FILENO) == 1 && !options.fold;
@@ -189,7 +193,7 @@ int run_crossval(int argc, char** argv) {
         },
         options.fold);
 
-    geneclust::RunRecord record =
+    results::RunRecord record =
         geneclust::make_run_record("geneclust-cv", argc, argv, options.table, fingerprint.get(),
                                    table.samples, table.genes, table.classes, settings.threshold);
     record.clusters = result.whole.cluster_count();
