@@ -34,9 +34,10 @@ void write_clusters_table(common::TextWriter& out, std::span<const ClustersRow> 
 std::vector<ClustersRow> read_clusters_table(const TextInput& file) {
   const std::vector<std::string_view> lines = file.lines();
   if (lines.empty() || lines[0] != header)
-    file.refuse(1, "expected the header 'cluster<TAB>role<TAB>gene<TAB>name<TAB>sign<TAB>"
-                   "relevance', found " +
-                       (lines.empty() ? std::string("an empty file") : quoted(lines[0])));
+    file.refuse(1,
+                "expected the header 'cluster<TAB>role<TAB>gene<TAB>name<TAB>sign<TAB>"
+                "relevance', found " +
+                    (lines.empty() ? std::string("an empty file") : quoted(lines[0])));
   std::vector<ClustersRow> rows;
   std::set<int> genes;
   for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -54,20 +55,23 @@ std::vector<ClustersRow> read_clusters_table(const TextInput& file) {
     row.name = fields[3];
     const int previous = rows.empty() ? 0 : rows.back().cluster;
     if (row.leader ? row.cluster != previous + 1 : row.cluster != previous || previous == 0)
-      file.refuse(i + 1, row.leader ? "expected the leader of cluster " +
-                                          std::to_string(previous + 1) + ", found cluster " +
-                                          std::to_string(row.cluster)
-                                    : "expected a row of cluster " + std::to_string(previous) +
-                                          " or the leader of the next, found a member of cluster " +
-                                          std::to_string(row.cluster));
+      file.refuse(i + 1, row.leader
+                             ? "expected the leader of cluster " + std::to_string(previous + 1) +
+                                   ", found cluster " + std::to_string(row.cluster)
+                             : "expected a row of cluster " + std::to_string(previous) +
+                                   " or the leader of the next, found a member of cluster " +
+                                   std::to_string(row.cluster));
     if (row.sign != 1 && (row.sign != -1 || row.leader))
-      file.refuse(i + 1, "the sign of a " + std::string(row.leader ? "leader is 1" : "member is 1 or -1") +
+      file.refuse(i + 1, "the sign of a " +
+                             std::string(row.leader ? "leader is 1" : "member is 1 or -1") +
                              ", found " + std::to_string(row.sign));
-    if (row.gene < 1) file.refuse(i + 1, "gene numbers start at 1, found " + std::to_string(row.gene));
+    if (row.gene < 1)
+      file.refuse(i + 1, "gene numbers start at 1, found " + std::to_string(row.gene));
     if (!genes.insert(row.gene).second)
       file.refuse(i + 1, "gene " + std::to_string(row.gene) + " is in two rows");
     if (!(row.relevance >= 0 && row.relevance <= 1))
-      file.refuse(i + 1, "the relevance of a gene lies between 0 and 1, found " + quoted(fields[5]));
+      file.refuse(i + 1,
+                  "the relevance of a gene lies between 0 and 1, found " + quoted(fields[5]));
     rows.push_back(std::move(row));
   }
   return rows;

@@ -38,8 +38,7 @@ NamesFile read_names_file(const TextInput& file) {
       int label = 0;
       const std::string_view name = cells.size() < 2 ? std::string_view() : trim_blanks(cells[1]);
       if (cells.size() < 2 ||
-          !common::parse_int32(trim_blanks(trim_blanks(cells[0]).substr(8)), label) ||
-          name.empty())
+          !common::parse_int32(trim_blanks(trim_blanks(cells[0]).substr(8)), label) || name.empty())
         file.refuse(i + 1, "expected '# class <label><TAB><name>', found " + quoted(line));
       if (!names.classes.emplace(label, std::string(name)).second)
         file.refuse(i + 1, "class " + std::to_string(label) + " is named twice");
@@ -66,10 +65,9 @@ NamesFile read_names_file(const std::string& path) {
 
 void require_gene_count(const NamesFile& names, int genes, const std::string& counted) {
   if (static_cast<int>(names.genes.size()) != genes)
-    common::fail(common::Fault::input_file, names.path + ": names " +
-                                                std::to_string(names.genes.size()) +
-                                                " genes, but " + counted + " has " +
-                                                std::to_string(genes));
+    common::fail(common::Fault::input_file,
+                 names.path + ": names " + std::to_string(names.genes.size()) + " genes, but " +
+                     counted + " has " + std::to_string(genes));
 }
 
 }  // namespace results

@@ -19,9 +19,9 @@ void write_names_file(common::TextWriter& out, std::span<const std::string> clas
                       std::span<const std::string> descriptions);
 
 struct NamesFile {
-  std::string path;                      // how messages name it
-  std::map<int, std::string> classes;    // class label -> name
-  std::vector<std::string> genes;        // gene g's name at index g-1
+  std::string path;                       // how messages name it
+  std::map<int, std::string> classes;     // class label -> name
+  std::vector<std::string> genes;         // gene g's name at index g-1
   std::vector<std::string> descriptions;  // gene g's description (may be empty) at index g-1
 };
 

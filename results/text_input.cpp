@@ -57,8 +57,8 @@ TextInput TextInput::result_file(const std::string& path) {
   if (::fstat(fd.get(), &info) != 0) refuse_input(path, std::strerror(errno));
   if (!S_ISREG(info.st_mode)) refuse_input(path, kind_of(info.st_mode));
   if (static_cast<unsigned long long>(info.st_size) > largest_text)
-    refuse_input(path, "is too large to be a result file (" + std::to_string(info.st_size) +
-                           " bytes)");
+    refuse_input(path,
+                 "is too large to be a result file (" + std::to_string(info.st_size) + " bytes)");
   std::string text;
   char buffer[1 << 16];
   for (;;) {

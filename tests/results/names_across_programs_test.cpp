@@ -27,8 +27,8 @@ TEST(NamesAcrossPrograms, AHandWrittenFileIsTakenByEveryProgram) {
   test_support::write_file(dir.file("hand.names"), hand_written_names(10));
   ASSERT_EQ(run_program({GENECLUST_PATH, "-f", table, "-o", dir.path()}).status, 0);
 
-  const auto named = run_program({SAMPLETABLE_PATH, "names", dir.file("hand.names"),
-                                  dir.file("RelevanceValues_1.txt")});
+  const auto named = run_program(
+      {SAMPLETABLE_PATH, "names", dir.file("hand.names"), dir.file("RelevanceValues_1.txt")});
   EXPECT_EQ(named.status, 0) << named.err;
   EXPECT_NE(named.out.find("\tG"), std::string::npos) << named.out;
 

@@ -63,8 +63,9 @@ TEST(RankingFile, RefusesWhatNoRunWrites) {
     const char* text;
     const char* message;
   } cases[] = {
-      {"Gene 1::1.0\tIndex::1", "r:1: expected the empty first line of a ranking, found 'Gene "
-                                "1::1.0\\x09Index::1'"},
+      {"Gene 1::1.0\tIndex::1",
+       "r:1: expected the empty first line of a ranking, found 'Gene "
+       "1::1.0\\x09Index::1'"},
       {"\n", "r: holds no gene"},
       {"\nGene 1::1.0\tIndex::1\tx",
        "r:2: expected 'Gene <rank>::<relevance><TAB>Index::<gene>', found "
@@ -74,7 +75,8 @@ TEST(RankingFile, RefusesWhatNoRunWrites) {
        "r:2: the relevance of a gene lies between 0 and 1, found 'Gene 1::1.5\\x09Index::1'"},
       {"\nGene 1::1\tIndex::1\nGene 2::1\tIndex::3",
        "r:3: gene 3 is outside 1..2, the genes this ranking holds"},
-      {"\nGene 1::1\tIndex::2\nGene 2::1\tIndex::2", "r:3: gene 2 is ranked twice (also at rank 1)"},
+      {"\nGene 1::1\tIndex::2\nGene 2::1\tIndex::2",
+       "r:3: gene 2 is ranked twice (also at rank 1)"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(refusal([&] { results::read_ranking(TextInput("r", c.text)); }), c.message);
@@ -147,11 +149,13 @@ TEST(ClustersTable, RefusesRowsOutOfPlace) {
     std::string text;
     const char* message;
   } cases[] = {
-      {"cluster\trole\n", "c:1: expected the header 'cluster<TAB>role<TAB>gene<TAB>name<TAB>sign"
-                          "<TAB>relevance', found 'cluster\\x09role'"},
+      {"cluster\trole\n",
+       "c:1: expected the header 'cluster<TAB>role<TAB>gene<TAB>name<TAB>sign"
+       "<TAB>relevance', found 'cluster\\x09role'"},
       {header + "1\tmember\t1\t\t1\t1.0\n",
        "c:2: expected a row of cluster 0 or the leader of the next, found a member of cluster 1"},
-      {header + "2\tleader\t1\t\t1\t1.0\n", "c:2: expected the leader of cluster 1, found cluster 2"},
+      {header + "2\tleader\t1\t\t1\t1.0\n",
+       "c:2: expected the leader of cluster 1, found cluster 2"},
       {header + "1\tleader\t1\t\t-1\t1.0\n", "c:2: the sign of a leader is 1, found -1"},
       {header + "1\tleader\t1\t\t1\t1.0\n1\tmember\t1\t\t1\t1.0\n", "c:3: gene 1 is in two rows"},
       {header + "1\tleader\t0\t\t1\t1.0\n", "c:2: gene numbers start at 1, found 0"},
@@ -170,7 +174,8 @@ TEST(RunRecord, ReadsBackWhatIsWritten) {
     record.version = "1.2.3";
     record.command_line = {"geneclust", "-f", "my \"table\".txt", "-o", "out\tdir"};
     record.input.path = "my \"table\".txt";
-    if (fingerprinted) record.input.fingerprint = results::InputFingerprint{1234, std::string(64, 'a')};
+    if (fingerprinted)
+      record.input.fingerprint = results::InputFingerprint{1234, std::string(64, 'a')};
     record.input.samples = 40;
     record.input.genes = 500;
     record.input.classes = 2;
@@ -217,10 +222,11 @@ TEST(NamesFile, ReadsBackWhatIsWritten) {
 TEST(NamesFile, OneSetOfRulesForHandWrittenFiles) {
   // Blanks around the cells, comments, blank lines, a byte order mark, CRLF and cells beyond the
   // description are all taken.
-  const results::NamesFile names = results::read_names_file(TextInput(
-      "n",
-      "\xEF\xBB\xBF# made by hand\r\n  # class 7\t T cell \r\n\r\n 1 \t G1 \r\n\t\n2\tG2\tdesc\textra\r\n"
-      "   # another comment\n3\tG3"));
+  const results::NamesFile names =
+      results::read_names_file(TextInput("n",
+                                         "\xEF\xBB\xBF# made by hand\r\n  # class 7\t T cell "
+                                         "\r\n\r\n 1 \t G1 \r\n\t\n2\tG2\tdesc\textra\r\n"
+                                         "   # another comment\n3\tG3"));
   EXPECT_EQ(names.classes, (std::map<int, std::string>{{7, "T cell"}}));
   EXPECT_EQ(names.genes, (std::vector<std::string>{"G1", "G2", "G3"}));
   EXPECT_EQ(names.descriptions, (std::vector<std::string>{"", "desc", ""}));
@@ -235,7 +241,8 @@ TEST(NamesFile, OneSetOfRulesForHandWrittenFiles) {
       {"1\tG1\n2\n", "n:2: gene 2 has no name"},
       {"1\tG1\n2\t  \n", "n:2: gene 2 has no name"},
       {"# class 1\tA\n", "n: no gene lines"},
-      {"# class x\tA\n1\tG1\n", "n:1: expected '# class <label><TAB><name>', found '# class x\\x09A'"},
+      {"# class x\tA\n1\tG1\n",
+       "n:1: expected '# class <label><TAB><name>', found '# class x\\x09A'"},
       {"# class 1\tA\n# class 1\tB\n1\tG1\n", "n:2: class 1 is named twice"},
   };
   for (const auto& c : cases)
