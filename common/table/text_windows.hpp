@@ -38,9 +38,15 @@ class TextWindows {
   // The next token, across windows; false at the end of the input.
   bool next_token(std::string_view& token);
 
-  // Bytes of a positional input from the unconsumed text's start to the end, else -1.
-  long long remaining_bytes() const;
+  // The most bytes of text from the unconsumed text's start to the end: exactly what is left
+  // of a positional input, a bound for a compressed file (ByteSource::most_bytes), else -1.
+  long long remaining_bytes_at_most() const;
+  const ByteSource& source() const { return source_; }
   const std::string& name() const { return source_.name(); }
+
+  // Once the text needed has been read: reports a failed read met ahead of it, and reads the
+  // rest of a compressed input to check it (ByteSource::verify_rest).
+  void verify_rest();
 
  private:
   void reserve(std::size_t bytes);

@@ -23,8 +23,6 @@ class TokenStream {
   // are the C white-space characters. Fails with Fault::input_file on a read error.
   bool next(std::string_view& token) { return text_.next_token(token); }
 
-  // Bytes of a regular file not yet consumed, or -1 when the size is unknown (a pipe).
-  long long remaining_bytes() const { return text_.remaining_bytes(); }
   const std::string& path() const { return source_.name(); }
 
  private:

@@ -60,9 +60,12 @@ inline std::string plain_found(const std::string* token) {
 // The table in `text` as a reader of an input called `name` must give it. `size_known`: the
 // reader knows the input's size (a file or bytes in memory, not a pipe or compressed input),
 // and so refuses a header that announces more than the bytes after it can hold.
+// `compressed_bytes`: the text came from that many bytes of gzip data in a file or in memory,
+// which cannot inflate to more than 1032 bytes each (deflate's longest copy, 258 bytes, takes
+// at least two bits), so a header announcing more than that can hold is refused too.
 template <class T>
 PlainTable<T> plain_read_table(std::string_view text, const std::string& name, bool refuse_empty,
-                               bool size_known = true) {
+                               bool size_known = true, long long compressed_bytes = -1) {
   std::vector<std::string> tokens;
   std::vector<std::size_t> ends;  // where each token ends in the text
   for (std::size_t i = 0; i < text.size();) {
@@ -105,6 +108,13 @@ PlainTable<T> plain_read_table(std::string_view text, const std::string& name, b
     return refuse("the header announces " + std::to_string(n) + " samples of " + std::to_string(m) +
                   " values, more than the " + std::to_string(remaining) +
                   " bytes after it can hold");
+  const long long most = std::max(0LL, compressed_bytes * 1032 - static_cast<long long>(ends[2]));
+  if (compressed_bytes >= 0 && n > 0 && m >= 0 &&
+      static_cast<unsigned long long>(n) * (static_cast<unsigned long long>(m) + 1) >
+          static_cast<unsigned long long>((most + 1) / 2))
+    return refuse("the header announces " + std::to_string(n) + " samples of " + std::to_string(m) +
+                  " values, more than its " + std::to_string(compressed_bytes) +
+                  " bytes of compressed data can hold");
   if (n < 0 || (n > 0 && m < 0)) {
     table.fault = common::Fault::allocation;
     return table;

@@ -109,7 +109,7 @@ class TableTextMaker {
       case 0:
         tokens[static_cast<std::size_t>(place)] =
             pick_of({"1,5", "abc", "2.0", "1e3", "2147483648", "--1", "0x", "1e", "+", "-", "\x01",
-                     "5\x01", ".", "e5", "1.5.5", "1" + std::string(2000, 'x')});
+                     "5\x01", ".", "e5", "1.5.5", std::string(1, '1').append(2000, 'x')});
         break;
       case 1:
         tokens.erase(tokens.begin() + place);
