@@ -213,8 +213,9 @@ std::size_t ByteSource::inflate_into(char* buffer, std::size_t size) {
       // them with a warning, which a reader that must not guess cannot do.
       const bool trailing = z.after_first && z.stream.total_out == 0 && z.stream.msg != nullptr &&
                             std::strcmp(z.stream.msg, "incorrect header check") == 0;
-      z.failure = trailing ? name_ + ": data after the end of the compressed stream, which is "
-                                     "no further gzip member"
+      z.failure = trailing ? name_ +
+                                 ": data after the end of the compressed stream, which is "
+                                 "no further gzip member"
                            : name_ + ": corrupt compressed data" +
                                  (z.stream.msg ? std::string(" (") + z.stream.msg + ")" : "");
       // What was inflated before the fault is handed out first: the reader may need no more.

@@ -69,7 +69,7 @@ class ByteSource {
   long long start_ = 0;          // offset of the input's first byte in the file (standard input may
                                  // arrive part-way through a file)
   long long position_ = 0;       // bytes of a positional source handed out by read()
-  long long size_ = -1;  // of a positional source's own bytes, compressed or not
+  long long size_ = -1;          // of a positional source's own bytes, compressed or not
   // Bytes of a stream read ahead to recognise the format, handed out before anything else.
   char peeked_[2] = {};
   std::size_t peeked_count_ = 0;

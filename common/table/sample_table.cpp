@@ -14,6 +14,7 @@
 #include "common/table/table_body_reader.hpp"
 #include "common/table/table_reading.hpp"
 #include "common/table/table_refusal.hpp"
+#include "common/table/text_scan.hpp"
 #include "common/table/text_windows.hpp"
 
 namespace common {
@@ -23,7 +24,8 @@ int header_count(TextWindows& text, const char* what) {
   std::string_view token;
   int value = 0;
   if (!text.next_token(token)) refuse_header(text.name(), what, std::string_view());
-  if (!parse_int32(token, value)) refuse_header(text.name(), what, token);
+  if (token.size() > max_token_bytes || !parse_int32(token, value))
+    refuse_header(text.name(), what, token);
   return value;
 }
 
@@ -36,13 +38,13 @@ void check_fits(const TextWindows& text, int samples, int genes) {
   auto numbers = static_cast<std::uint64_t>(samples) * (static_cast<std::uint64_t>(genes) + 1);
   auto capacity = (static_cast<std::uint64_t>(remaining) + 1) / 2;
   if (numbers <= capacity) return;
-  const std::string announced = "the header announces " + std::to_string(samples) +
-                                " samples of " + std::to_string(genes) + " values, more than ";
+  const std::string announced = "the header announces " + std::to_string(samples) + " samples of " +
+                                std::to_string(genes) + " values, more than ";
   if (text.source().compressed())
     refuse_table(text.name(), announced + "its " + std::to_string(text.source().compressed_size()) +
                                   " bytes of compressed data can hold");
-  refuse_table(text.name(), announced + "the " + std::to_string(remaining) +
-                                " bytes after it can hold");
+  refuse_table(text.name(),
+               announced + "the " + std::to_string(remaining) + " bytes after it can hold");
 }
 
 }  // namespace

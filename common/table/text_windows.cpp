@@ -124,6 +124,14 @@ bool TextWindows::advance() {
       return true;
     }
     if (failure_) std::rethrow_exception(failure_);
+    if (filled_ - ready_ > max_token_bytes) {
+      // Too long for any reader: what it needs to refuse the token, and nothing after it.
+      filled_ = ready_ + max_token_bytes + 1;
+      buffer_[filled_] = ' ';
+      ready_ = filled_ + 1;
+      at_end_ = finished_ = true;
+      return true;
+    }
     // All of it is one token so far: once it fills the buffer, room for as much again.
     if (filled_ == target) target *= 2;
   }

@@ -1,6 +1,9 @@
 // An input's text, read a window at a time into one buffer. A window holds whole tokens only:
 // a token cut by the end of what was read waits for the next window, and one longer than a
-// window grows the buffer until it fits, so every token can be found and parsed in place.
+// window grows the buffer until it fits, so every token can be found and parsed in place. A
+// token longer than max_token_bytes (common/table/text_scan.hpp), which every reader refuses,
+// is handed out cut after max_token_bytes + 1 bytes as the input's last, so that memory stays
+// bounded whatever the input holds.
 #pragma once
 
 #include <cstddef>

@@ -107,3 +107,28 @@ TEST(CompressedInput, TablesReadAsAPlainReaderReadsTheirText) {
 }
 
 }  // namespace
+
+namespace {
+
+// A compressed input cannot make the reader hold more than a token or obtain memory for more
+// than its bytes can inflate to: sixteen megabytes of one digit end at the token's limit, and
+// a header of 100,000 samples of 15,000 genes (12 GB of values) in a few bytes is refused as
+// input before anything is allocated, for either value type.
+TEST(CompressedInput, BoundsWhatATinyInputCanMakeTheReaderHold) {
+  const std::string bomb = test_support::gzip_text(std::string(16 << 20, '1'), 9);
+  common::ByteSource digits("bomb.gz", bomb);
+  EXPECT_EQ(failure_of([&] { common::read_sample_table<double>(digits, true, {}); }),
+            "bomb.gz: header: expected the number of samples (a 32-bit integer), found a token "
+            "of more than 4096 bytes, '" +
+                std::string(40, '1') + "...'");
+  const std::string announced = test_support::gzip_text("100000 15000 2\n1.5 ", 9);
+  const std::string why =
+      "tiny.gz: the header announces 100000 samples of 15000 values, more "
+      "than its " +
+      std::to_string(announced.size()) + " bytes of compressed data can hold";
+  common::ByteSource as_double("tiny.gz", announced), as_float("tiny.gz", announced);
+  EXPECT_EQ(failure_of([&] { common::read_sample_table<double>(as_double, true, {}); }), why);
+  EXPECT_EQ(failure_of([&] { common::read_sample_table<float>(as_float, true, {}); }), why);
+}
+
+}  // namespace

@@ -95,7 +95,8 @@ std::vector<Damage> damaged_set() {
   const std::size_t trailer = packed.size() - 8;
   std::vector<Damage> set;
   for (std::size_t cut = 1; cut <= 8; ++cut)
-    set.push_back({"the last " + std::to_string(cut) + " bytes cut", packed.substr(0, packed.size() - cut),
+    set.push_back({"the last " + std::to_string(cut) + " bytes cut",
+                   packed.substr(0, packed.size() - cut),
                    "the compressed data ends early (a truncated file?)"});
   for (int bit = 0; bit < 32; ++bit) {
     set.push_back({"CRC bit " + std::to_string(bit) + " flipped",
@@ -109,8 +110,8 @@ std::vector<Damage> damaged_set() {
   const std::string stored = gzip_text(table_text, 0);
   std::string digit = stored;
   digit[stored.find("0.125")] = '3';
-  set.push_back({"a digit changed in stored data", digit,
-                 "corrupt compressed data (incorrect data check)"});
+  set.push_back(
+      {"a digit changed in stored data", digit, "corrupt compressed data (incorrect data check)"});
   // Compressed: every flip of the deflate data that still inflates to its end, to other text.
   const std::string deflated = packed.substr(10, trailer - 10);
   for (std::size_t at = 0; at < deflated.size(); ++at)
@@ -122,18 +123,22 @@ std::vector<Damage> damaged_set() {
       set.push_back({"deflate byte " + std::to_string(at) + " bit " + std::to_string(bit) +
                          " flipped, inflating to other text" +
                          (still_a_table ? " that reads as a table" : ""),
-                     flipped(packed, 10 + at, bit), still_a_table ? "corrupt compressed data" : ""});
+                     flipped(packed, 10 + at, bit),
+                     still_a_table ? "corrupt compressed data" : ""});
     }
   // Several members: damage in the first is found as well as in the last.
-  const std::string first = gzip_text(table_text.substr(0, 10)), rest = gzip_text(table_text.substr(10));
+  const std::string first = gzip_text(table_text.substr(0, 10)),
+                    rest = gzip_text(table_text.substr(10));
   set.push_back({"the first of two members with a flipped CRC bit",
                  flipped(first, first.size() - 8, 0) + rest, "incorrect data check"});
   set.push_back({"a second member cut in its trailer", first + rest.substr(0, rest.size() - 3),
                  "ends early"});
   // After the last member: gzip warns about other bytes and ignores them; they are refused.
-  for (const std::string& tail : {std::string("x"), std::string("junk after it\n"), std::string(16, '\0')})
-    set.push_back({"the member followed by " + std::to_string(tail.size()) + " other bytes",
-                   packed + tail, tail.size() == 1 ? "ends early" : "data after the end of the compressed stream"});
+  for (const std::string& tail :
+       {std::string("x"), std::string("junk after it\n"), std::string(16, '\0')})
+    set.push_back(
+        {"the member followed by " + std::to_string(tail.size()) + " other bytes", packed + tail,
+         tail.size() == 1 ? "ends early" : "data after the end of the compressed stream"});
   return set;
 }
 
@@ -161,7 +166,8 @@ TEST(DamagedGzip, EveryDamageIsRefusedWithItsReason) {
 // change no text).
 TEST(DamagedGzip, EveryFlipAndCutIsRefusedExactlyWhenZlibRefusesIt) {
   for (const std::string& packed :
-       {gzip_text(table_text, 6), gzip_text(table_text.substr(0, 20)) + gzip_text(table_text.substr(20))}) {
+       {gzip_text(table_text, 6),
+        gzip_text(table_text.substr(0, 20)) + gzip_text(table_text.substr(20))}) {
     std::vector<std::string> variants;
     for (std::size_t at = 0; at < packed.size(); ++at) {
       variants.push_back(packed.substr(0, at));
