@@ -17,8 +17,10 @@ const std::string table = std::string(FIXTURES_DIR) + "/tiny.txt";  // 8 samples
 // "1 <TAB>G1" to "GENES <TAB>GGENES", each number after a blank, with a comment on top.
 std::string hand_written_names(int genes) {
   std::string text = "# written by hand\r\n# class 1\tfirst\r\n";
-  for (int g = 1; g <= genes; ++g)
-    text += " " + std::to_string(g) + " \tG" + std::to_string(g) + "\r\n";
+  for (int g = 1; g <= genes; ++g) {
+    const std::string number = std::to_string(g);
+    text.append(" ").append(number).append(" \tG").append(number).append("\r\n");
+  }
   return text;
 }
 
