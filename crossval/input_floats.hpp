@@ -17,6 +17,9 @@ class InputFloats {
   // `readings`: what the reader of `table` kept in its MidpointFloats.
   InputFloats(const common::SampleTable<double>& table,
               const std::vector<common::MidpointFloats::Reading>& readings);
+  // Values that were never text (a matrix in memory): each value rounded once to float is the
+  // float it stands for.
+  explicit InputFloats(const common::SampleTable<double>& table) : table_(&table) {}
 
   // Gene g of sample s as float.
   float value(int gene, int sample) const {
