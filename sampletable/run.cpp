@@ -15,6 +15,7 @@
 #include "sampletable/delimited_reader.hpp"
 #include "sampletable/gct_reader.hpp"
 #include "sampletable/label_list.hpp"
+#include "sampletable/labels.hpp"
 #include "sampletable/line_reader.hpp"
 #include "sampletable/output_targets.hpp"
 #include "sampletable/result_names.hpp"
@@ -158,6 +159,17 @@ void tell(const std::vector<std::string>& notices) {
   std::fflush(stderr);
 }
 
+// The labels numbered and checked, the samples without one left out of `matrix`.
+NumberedLabels checked_labels(ExpressionMatrix& matrix, LabelList list, const std::string& path) {
+  tell(list.notices);
+  if (list.kept.size() != matrix.sample_names.size()) keep_samples(matrix, list.kept);
+  NumberedLabels labels = number_by_first_appearance(list.labels);
+  require_two_classes(labels, path);
+  if (auto warning = check_class_sizes(labels, path, matrix.sample_names, list.class_hint))
+    tell({*warning});
+  return labels;
+}
+
 // What was written; on standard error when the table itself went to standard output.
 void report_conversion(const ExpressionMatrix& matrix, const NumberedLabels& labels,
                        const OutputTargets& targets) {
@@ -194,6 +206,8 @@ bool from_gct(int argc, char** argv) {
   LineReader classes(args.operands[1]);
   NumberedLabels labels = number_by_first_appearance(read_cls(classes, matrix.sample_names));
   require_two_classes(labels, classes.path());
+  if (auto warning = check_class_sizes(labels, classes.path(), matrix.sample_names, ""))
+    tell({*warning});
   write_conversion(matrix, labels, targets.table, targets.names);
   report_conversion(matrix, labels, targets);
   return true;
@@ -222,10 +236,11 @@ bool from_tsv(int argc, char** argv) {
                                   ? LabelCountHint{matrix.genes(), "rows", "--genes-in-columns"}
                                   : LabelCountHint{matrix.genes(), "columns", "--genes-in-rows"};
   LineReader label_input(*args.labels);
-  LabelList list = read_label_list(label_input, matrix.sample_names, hint, args.labels_header);
-  tell(list.notices);
-  NumberedLabels labels = number_by_first_appearance(list.labels);
-  require_two_classes(labels, label_input.path());
+  LabelFileOptions label_options;
+  if (args.labels_header) label_options.header = true;
+  LabelList list =
+      read_label_file(label_input, {matrix.sample_names, matrix.samples_numbered, hint}, label_options);
+  NumberedLabels labels = checked_labels(matrix, std::move(list), label_input.path());
   write_conversion(matrix, labels, targets.table, targets.names);
   report_conversion(matrix, labels, targets);
   return true;
