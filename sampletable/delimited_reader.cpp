@@ -71,9 +71,8 @@ std::vector<std::size_t> place_text_columns(const LineReader& in, RawTable& raw,
       at = h;
     }
     if (!at)
-      common::fail(common::Fault::input_file,
-                   in.path() + ":" + std::to_string(raw.header_line) + ": the header has no " +
-                       "column " + shown(name));
+      common::fail(common::Fault::input_file, in.path() + ":" + std::to_string(raw.header_line) +
+                                                  ": the header has no " + "column " + shown(name));
     found.emplace_back(*at, f);
   }
   std::sort(found.rbegin(), found.rend());
@@ -105,18 +104,18 @@ RawTable read_raw(LineReader& in, char separator, const std::vector<std::string>
   raw.header_line = in.line_number();
   const std::string separator_shown = separator_name(dialect.separator);
   std::vector<std::string> cells;
-  std::size_t file_width = 0;          // cells of every data line as the file has them
-  std::vector<std::size_t> places;     // of the text columns on a line, last first
-  std::vector<std::string> taken;      // this line's cells of the text columns
+  std::size_t file_width = 0;       // cells of every data line as the file has them
+  std::vector<std::size_t> places;  // of the text columns on a line, last first
+  std::vector<std::string> taken;   // this line's cells of the text columns
   while (next_table_line(in, line)) {
     split_or_refuse(in, line, dialect, cells);
     if (file_width == 0) {
       // The header either has a corner cell above the row names or, as R writes it, not.
       file_width = cells.size();
       if (file_width != raw.header.size() + 1 && file_width != raw.header.size())
-        in.refuse("the first data line has " + std::to_string(file_width) + " " +
-                  separator_shown + "-separated cells, the header on line " +
-                  std::to_string(raw.header_line) + " has " + std::to_string(raw.header.size()));
+        in.refuse("the first data line has " + std::to_string(file_width) + " " + separator_shown +
+                  "-separated cells, the header on line " + std::to_string(raw.header_line) +
+                  " has " + std::to_string(raw.header.size()));
       places = place_text_columns(in, raw, file_width - raw.header.size());
       raw.width = file_width - places.size();
     }
@@ -254,9 +253,9 @@ ExpressionMatrix read_delimited(LineReader& in, const DelimitedOptions& options)
   }
   matrix.samples_numbered = !rows_are_genes && !choice.present;
   if (!choice.present && !raw.text_rows.empty())
-    common::fail(common::Fault::input_file,
-                 path + ": the line " + shown(raw.text_rows.front().name) +
-                     " is named in a first column that holds values");
+    common::fail(common::Fault::input_file, path + ": the line " +
+                                                shown(raw.text_rows.front().name) +
+                                                " is named in a first column that holds values");
   // Each field asked for is either the one text column or the one text row.
   TextField* class_field = nullptr;
   TextField* description_field = nullptr;

@@ -33,9 +33,10 @@ struct DelimitedOptions {
 // series matrix file) are skipped. The first column names the lines or holds values as
 // decide_row_names finds; lines without names are numbered from 1. Repeated gene or sample
 // names are allowed and noticed. The class field goes to matrix.class_cells, the description
-// field to matrix.gene_descriptions (blanks trimmed). Fails with Fault::input_file naming the file, the line and
-// what was wrong: no header, no data line, a ragged line, an empty or tab-holding gene name,
-// a field asked for that the table does not hold (or holds twice), or values that are missing or not finite numbers (all of them counted, the first ten named).
+// field to matrix.gene_descriptions (blanks trimmed). Fails with Fault::input_file naming the file,
+// the line and what was wrong: no header, no data line, a ragged line, an empty or tab-holding gene
+// name, a field asked for that the table does not hold (or holds twice), or values that are missing
+// or not finite numbers (all of them counted, the first ten named).
 ExpressionMatrix read_delimited(LineReader& in, const DelimitedOptions& options);
 
 }  // namespace sampletable

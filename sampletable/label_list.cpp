@@ -64,8 +64,7 @@ LabelList read_one_column(const std::string& path, const std::vector<std::string
     if (value_counts(lines, begin, end)[unquoted(lines[begin])] == 1) {
       list.notices.push_back(
           path + ": line " + std::to_string(begin + 1) + " " + shown(unquoted(lines[begin])) +
-          " is taken for a header: the file has one line more than the " +
-          std::to_string(samples) +
+          " is taken for a header: the file has one line more than the " + std::to_string(samples) +
           " samples, and no other line holds that value (--labels-header "
           "says so outright)");
       ++begin;
@@ -151,8 +150,9 @@ LabelList read_label_file(LineReader& in, const LabelTarget& target,
     return read_sample_sheet(path, *sheet, target, options);
   if (options.drop_unlabelled)
     common::fail(common::Fault::usage_error,
-                 path + ": --drop-unlabelled needs a sample sheet, a file naming each sample "
-                        "beside its class; this file holds labels alone");
+                 path +
+                     ": --drop-unlabelled needs a sample sheet, a file naming each sample "
+                     "beside its class; this file holds labels alone");
   return read_one_column(path, lines, end, target, options);
 }
 

@@ -20,8 +20,8 @@ std::optional<std::vector<std::string>> cells_of(std::string_view line, const Di
 }
 
 // The rows of `lines` split alike in `dialect`, or nothing.
-std::optional<SheetCells> split_alike(const std::vector<std::string>& lines,
-                                      const Dialect& dialect, std::size_t least_columns) {
+std::optional<SheetCells> split_alike(const std::vector<std::string>& lines, const Dialect& dialect,
+                                      std::size_t least_columns) {
   SheetCells sheet;
   sheet.dialect = dialect;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -56,7 +56,8 @@ bool counts_positions(const std::vector<std::string>& cells) {
     int value = 0;
     if (!common::parse_int32(cells[i], value)) return false;
     if (i == 0) first = value;
-    if ((first != 0 && first != 1) || static_cast<long long>(value) != first + static_cast<long long>(i))
+    if ((first != 0 && first != 1) ||
+        static_cast<long long>(value) != first + static_cast<long long>(i))
       return false;
   }
   return !cells.empty();
@@ -72,8 +73,9 @@ class SheetReading {
       samples_[target.sample_names[i]].push_back(i);
     if (cells.short_header) {
       if (header_ == false)
-        refuse("the first line has one cell fewer than the others, as the header that R's "
-               "write.table writes; --no-labels-header cannot read it as a row");
+        refuse(
+            "the first line has one cell fewer than the others, as the header that R's "
+            "write.table writes; --no-labels-header cannot read it as a row");
       header_ = true;
     }
   }
@@ -81,12 +83,12 @@ class SheetReading {
   LabelList read() {
     std::optional<std::size_t> label_column, sample_column;
     if (options_.label_column) label_column = resolve(*options_.label_column, "--label-column");
-    if (options_.sample_column)
-      sample_column = resolve(*options_.sample_column, "--sample-column");
+    if (options_.sample_column) sample_column = resolve(*options_.sample_column, "--sample-column");
     if (sample_column && sample_column == label_column)
       common::fail(common::Fault::usage_error,
                    "--sample-column and --label-column name the same column of " + path_);
-    if (!sample_column && !target_.samples_numbered) sample_column = detect_sample_column(label_column);
+    if (!sample_column && !target_.samples_numbered)
+      sample_column = detect_sample_column(label_column);
     std::optional<std::size_t> position_column;
     if (!sample_column && cells_.columns == 2) position_column = detect_position_column();
     if (!header_)
@@ -103,8 +105,8 @@ class SheetReading {
     }
     LabelList list = sample_column ? by_name(*sample_column, *label_column)
                                    : in_order(*label_column, position_column);
-    list.class_hint = "is " + column_named(*label_column) +
-                      " the class column? give another with --label-column";
+    list.class_hint =
+        "is " + column_named(*label_column) + " the class column? give another with --label-column";
     return list;
   }
 
@@ -121,10 +123,11 @@ class SheetReading {
     return cells_.rows[0][c];
   }
 
-  // "column 2 'class'", or "column 2" when the sheet has no header or the cell is empty.
+  // "column 2 'class'", or "column 2" when the sheet has no header or the cell is empty; a
+  // first row not yet known for a header names the columns as one would.
   std::string column_named(std::size_t c) const {
     std::string text = "column " + std::to_string(c + 1);
-    if (header_.value_or(false) && !title(c).empty()) text.append(" ").append(shown(title(c)));
+    if (header_ != false && !title(c).empty()) text.append(" ").append(shown(title(c)));
     return text;
   }
 
@@ -132,7 +135,7 @@ class SheetReading {
     std::vector<std::string> named;
     for (std::size_t c = 0; c < cells_.columns; ++c) {
       named.push_back(column_named(c));
-      if (!header_.value_or(false)) named.back() += " (" + shown(cells_.rows[0][c]) + ", ...)";
+      if (header_ == false) named.back() += " (" + shown(cells_.rows[0][c]) + ", ...)";
     }
     return first_ten(named);
   }
@@ -317,8 +320,7 @@ class SheetReading {
         part(missing, "a sample of the table has no row", "samples of the table have no row",
              "; give each a row, or --drop-unlabelled to leave them out");
       part(strangers, "a row names a sample the table does not have",
-           "rows name samples the table does not have",
-           "; correct the names or remove the rows");
+           "rows name samples the table does not have", "; correct the names or remove the rows");
       part(repeated, "a sample stands on several rows", "samples stand on several rows",
            "; keep one row for each");
       part(twice_in_table, "a sample name stands more than once in the table",
@@ -374,8 +376,9 @@ std::optional<SheetCells> split_sheet(const std::string& path,
   if (!forced) return std::nullopt;
   if (auto sheet = split_alike(lines, Dialect{'\t', true}, 1)) return sheet;
   common::fail(common::Fault::input_file,
-               path + ": not a sample sheet: its lines do not split alike into tab-, semicolon-, "
-                      "comma- or space-separated cells");
+               path +
+                   ": not a sample sheet: its lines do not split alike into tab-, semicolon-, "
+                   "comma- or space-separated cells");
 }
 
 LabelList read_sample_sheet(const std::string& path, const SheetCells& cells,
