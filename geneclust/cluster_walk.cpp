@@ -71,6 +71,7 @@ class ClusterGrower {
     const int first_batch = candidates_per_task_;
     const int last_batch = last_batch_tasks_per_thread * threads_ * candidates_per_task_;
     int batch = first_batch;
+    int since_decision = 0;  // candidates tested since the last acceptance
     for (;;) {
       // No degree exceeds 1.0, so a cluster at 1.0 rejects every later candidate; with finite
       // values no trial can stop the run either, so the rest of the walk changes nothing.
@@ -80,6 +81,7 @@ class ClusterGrower {
       const int decided = test(next, cluster.member_count() + 1, cluster_degree);
       if (decided == static_cast<int>(next.size())) {
         candidates.pass(decided);
+        since_decision += decided;
         batch = std::min(2 * batch, last_batch);
         continue;
       }
@@ -89,7 +91,10 @@ class ClusterGrower {
              outcome.trial, cluster);
       cluster_degree = outcome.trial.degree;
       candidates.pass(decided + 1);
-      batch = first_batch;
+      // The next acceptance is likely about as far off as this one was.
+      since_decision += decided + 1;
+      batch = std::clamp(since_decision, first_batch, last_batch);
+      since_decision = 0;
     }
 
     const int member_count = cluster.member_count();

@@ -43,7 +43,7 @@ void SimilarFreeGenes::judge_block() {
   // each gene's EPM holds every sample in its own class's row (the ranking stopped on any NaN),
   // and so then does every resultant.
   // Per position: the AND of the two EPMs' words, their counts and the square root.
-  const double operations = 3.0 * static_cast<double>(classes_.epm_words()) + 20.0;
+  const double operations = 6.0 * static_cast<double>(classes_.epm_words()) + 100.0;
   for_chunks(pool_, end - begin, operations, [&](int from, int to, int) {
     for (int i = from; i < to; ++i) {
       const gene_record& candidate = records_[static_cast<std::size_t>(begin + i)];

@@ -27,16 +27,20 @@ void pause_briefly() {
 #endif
 }
 
-// Spins until done() or spin_time has passed; returns done().
+// Spins until done() or spin_time has passed; returns done(). After the first few
+// microseconds it yields between its checks, so that on a busy machine the thread that is
+// still working (often this run's own) gets the processor first.
 template <class Done>
 bool spin_until(Done done) {
-  const auto stop = std::chrono::steady_clock::now() + spin_time;
+  const auto start = std::chrono::steady_clock::now();
   for (;;) {
     for (int i = 0; i < 64; ++i) {
       if (done()) return true;
       pause_briefly();
     }
-    if (std::chrono::steady_clock::now() >= stop) return done();
+    const auto spent = std::chrono::steady_clock::now() - start;
+    if (spent >= spin_time) return done();
+    if (spent >= spin_time / 4) std::this_thread::yield();
   }
 }
 
