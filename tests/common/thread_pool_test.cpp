@@ -13,6 +13,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/base/thread_pool.hpp"
@@ -155,6 +156,8 @@ int thread_count_now() {
 }
 
 TEST(ThreadPool, StartsThreadsOnlyWhenAJobWantsThem) {
+  // A sanitizer's runtime may start a thread of its own with the first thread: let it.
+  std::thread([] {}).join();
   const int before = thread_count_now();
   common::ThreadPool pool(6);
   std::atomic<int> done{0};
