@@ -6,7 +6,6 @@
 #include <random>
 #include <vector>
 
-#include "common/base/thread_pool.hpp"
 #include "common/table/row_matrix.hpp"
 #include "crossval/full_distances.hpp"
 #include "crossval/input_floats.hpp"
@@ -21,7 +20,6 @@ bool same_float(float a, float b) {
 }
 
 TEST(FullDistances, AreThePlainDistancesBitForBit) {
-  common::ThreadPool pool(1);
   std::vector<float> chunk;
   for (unsigned seed = 0; seed < 120; ++seed) {
     std::mt19937 rng(9000 + seed);
@@ -39,7 +37,7 @@ TEST(FullDistances, AreThePlainDistancesBitForBit) {
     for (int j = 0; j < m; ++j)
       for (int i = 0; i < n; ++i) table.by_gene[j][i] = t.rows[static_cast<std::size_t>(i)][j];
     table.labels.assign(static_cast<std::size_t>(n), 1);
-    const crossval::InputFloats floats(table, "unread", pool);
+    const crossval::InputFloats floats(table);
     std::vector<int> held;
     for (int i = 0; i < n; ++i)
       if (rng() % 3 == 0) held.push_back(i);
