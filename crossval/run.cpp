@@ -7,6 +7,7 @@
 #include <future>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "common/base/failure.hpp"
@@ -146,7 +147,8 @@ int run_crossval(int argc, char** argv) {
     common::ResultSet results(
         options.output, final_names, inputs,
         options.fold ? common::FolderLock::while_committing : common::FolderLock::whole_run);
-    const int threads = options.threads.value_or(common::default_thread_count());
+    const int threads = options.threads ? common::capped_thread_count(*options.threads)
+                                        : common::default_thread_count();
     std::vector<common::MidpointFloats::Reading> midpoint_readings;
     const auto table = read_table_keeping_midpoints(options.table, threads, midpoint_readings);
     common::ThreadPool pool(threads);
@@ -177,12 +179,21 @@ int run_crossval(int argc, char** argv) {
     // The table's checksum is read beside the folds when there is more than one thread: on
     // many threads hashing the file alone would be a fifth of the run.
     // Its thread leaves the stop signals to the main thread, as the pool's do.
-    const bool beside = threads > 1;
-    std::future<std::optional<results::InputFingerprint>> fingerprint =
-        std::async(beside ? std::launch::async : std::launch::deferred, [&options, beside] {
-          if (beside) common::block_stop_signals_in_this_thread();
-          return results::fingerprint_input(options.table);
-        });
+    // A thread the system refuses leaves the hashing to the end of the run.
+    const auto hash = [&options](bool beside) {
+      return [&options, beside] {
+        if (beside) common::block_stop_signals_in_this_thread();
+        return results::fingerprint_input(options.table);
+      };
+    };
+    std::future<std::optional<results::InputFingerprint>> fingerprint;
+    if (threads > 1) {
+      try {
+        fingerprint = std::async(std::launch::async, hash(true));
+      } catch (const std::system_error&) {
+      }
+    }
+    if (!fingerprint.valid()) fingerprint = std::async(std::launch::deferred, hash(false));
     const InputFloats floats(table, midpoint_readings);
     const bool show_progress = ::isatty(STDERR_FILENO) == 1 && !options.fold;
     const CvResult result = cross_validate(
