@@ -3,6 +3,7 @@
 #include "common/base/failure.hpp"
 #include "common/base/thread_pool.hpp"
 #include "common/output/result_set.hpp"
+#include "common/run/notes.hpp"
 #include "common/run/run_guarded.hpp"
 #include "common/run/single_class_warning.hpp"
 #include "common/table/sample_table.hpp"
@@ -35,6 +36,7 @@ int run_geneclust(int argc, char** argv) {
     const std::string& input_path = *options.input_path;
     const std::string input[] = {input_path};
     common::ResultSet results(options.output_folder.value_or("."), final_names, input);
+    common::tell_notes("geneclust", results.notes());
     auto table = common::read_sample_table<double>(input_path, /*refuse_empty=*/true);
     common::warn_if_single_class("geneclust", input_path, table.labels, table.classes);
 

@@ -1,6 +1,7 @@
 #include "results/names_file.hpp"
 
 #include "common/base/failure.hpp"
+#include "common/output/staged_file.hpp"
 #include "common/table/number_parse.hpp"
 
 namespace results {
@@ -60,6 +61,9 @@ NamesFile read_names_file(const TextInput& file) {
 }
 
 NamesFile read_names_file(const std::string& path) {
+  // A names file written with its table by a run stopped between the two is finished first, so
+  // that it names the table beside it.
+  if (path != "-") common::finish_stopped_commit(path);
   return read_names_file(TextInput::any_input(path));
 }
 
