@@ -1,0 +1,124 @@
+# The values, labels and names of one call, from a matrix (genes in rows, samples in columns), a
+# SummarizedExperiment or an ExpressionSet. The values go to C++ as a double matrix in R's own
+# layout; the labels as class numbers 1..C with the class values kept for the results.
+
+expression_input <- function(x, y, assay = 1L, call = parent.frame()) {
+  samples_info <- NULL
+  if (methods::is(x, "SummarizedExperiment")) {
+    need_namespace("SummarizedExperiment")
+    if (length(SummarizedExperiment::assayNames(x)) == 0L &&
+        length(SummarizedExperiment::assays(x)) == 0L)
+      input_error("the SummarizedExperiment holds no assay")
+    values <- SummarizedExperiment::assay(x, assay, withDimnames = TRUE)
+    samples_info <- SummarizedExperiment::colData(x)
+  } else if (methods::is(x, "ExpressionSet")) {
+    need_namespace("Biobase")
+    values <- Biobase::exprs(x)
+    samples_info <- Biobase::pData(x)
+  } else {
+    values <- x
+  }
+  values <- value_matrix(values)
+  classes <- class_labels(y, samples_info, ncol(values))
+  list(values = values, labels = classes$labels, classes = classes$values,
+       genes = gene_names(values), samples = sample_names(values))
+}
+
+need_namespace <- function(package) {
+  if (!requireNamespace(package, quietly = TRUE))
+    stop(sprintf("the package '%s' is needed for this input", package), call. = FALSE)
+}
+
+# Stops with the programs' message for input they refuse, and the reason on its own line.
+input_error <- function(detail) {
+  stop(paste0("Error in Input File.\n", detail), call. = FALSE)
+}
+
+value_matrix <- function(values) {
+  if (!is.matrix(values)) {
+    if (length(dim(values)) != 2L)
+      input_error(sprintf(
+        "expected a matrix with genes in rows and samples in columns, found %s",
+        describe(values)))
+    values <- as.matrix(values)
+  }
+  if (!is.numeric(values))
+    input_error(sprintf("the values are %s, not real numbers", describe(values)))
+  if (!is.double(values)) storage.mode(values) <- "double"
+  values
+}
+
+describe <- function(object) {
+  if (is.matrix(object) || is.atomic(object))
+    return(sprintf("of type %s", typeof(object)))
+  sprintf("an object of class %s", class(object)[1L])
+}
+
+# Labels from a vector (factor, character, integer or logical) or, for the S4 objects, the name
+# of a column of their sample table.
+class_labels <- function(y, samples_info, samples) {
+  if (!is.null(samples_info) && is.character(y) && length(y) == 1L) {
+    if (!(y %in% colnames(samples_info)))
+      input_error(sprintf(
+        "the sample table has no column '%s' (its columns: %s)", y,
+        paste(colnames(samples_info), collapse = ", ")))
+    y <- samples_info[[y]]
+  }
+  if (is.factor(y)) {
+    y <- droplevels(y)
+    values <- levels(y)
+    numbers <- as.integer(y)
+    values <- factor(values, levels = values)
+  } else if (is.atomic(y) && !is.null(y) && !is.complex(y) && is.null(dim(y))) {
+    values <- sort(unique(y), method = "radix")
+    numbers <- match(y, values)
+  } else {
+    input_error(sprintf("expected the class labels as a vector, found %s", describe(y)))
+  }
+  if (length(numbers) != samples)
+    input_error(sprintf("%d labels for %d samples: every sample needs one label",
+                        length(numbers), samples))
+  missing <- which(is.na(numbers))
+  if (length(missing))
+    input_error(sprintf(
+      "sample %d: the label is missing (NA): every sample needs a class; drop the sample or give it one",
+      missing[1L]))
+  list(labels = numbers, values = values)
+}
+
+gene_names <- function(values) {
+  names <- rownames(values)
+  if (is.null(names)) as.character(seq_len(nrow(values))) else names
+}
+
+sample_names <- function(values) {
+  names <- colnames(values)
+  if (is.null(names)) as.character(seq_len(ncol(values))) else names
+}
+
+# The class values of class numbers, of the type the labels were given in.
+class_values <- function(numbers, classes) {
+  classes[numbers]
+}
+
+# NULL (the programs' default) or a positive whole number.
+thread_argument <- function(threads) {
+  if (is.null(threads)) return(0L)
+  whole_number(threads, "threads", 1)
+}
+
+whole_number <- function(value, what, lowest, highest = .Machine$integer.max) {
+  if (!is.numeric(value) || length(value) != 1L || is.na(value) || value != floor(value) ||
+      value < lowest || value > highest)
+    stop(sprintf("%s: expected a whole number from %s to %s, found %s", what,
+                 format(lowest), format(highest),
+                 paste(format(value), collapse = " ")), call. = FALSE)
+  as.integer(value)
+}
+
+real_number <- function(value, what) {
+  if (!is.numeric(value) || length(value) != 1L || !is.finite(value))
+    stop(sprintf("%s: expected a finite real number, found %s", what,
+                 paste(format(value), collapse = " ")), call. = FALSE)
+  as.double(value)
+}

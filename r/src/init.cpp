@@ -1,0 +1,18 @@
+// The package's entry points, registered with R so that only these can be called.
+#include <R.h>
+#include <R_ext/Rdynload.h>
+#include <Rinternals.h>
+
+extern "C" {
+SEXP geneclust_read_table(SEXP path, SEXP threads);
+
+static const R_CallMethodDef call_methods[] = {
+    {"geneclust_read_table", reinterpret_cast<DL_FUNC>(&geneclust_read_table), 2},
+    {nullptr, nullptr, 0}};
+
+void R_init_geneclust(DllInfo* info) {
+  R_registerRoutines(info, nullptr, call_methods, nullptr, nullptr);
+  R_useDynamicSymbols(info, FALSE);
+  R_forceSymbols(info, TRUE);
+}
+}
