@@ -5,9 +5,13 @@
 
 extern "C" {
 SEXP geneclust_read_table(SEXP path, SEXP threads);
+SEXP geneclust_select(SEXP values, SEXP labels, SEXP threshold, SEXP threads);
+SEXP geneclust_loo(SEXP values, SEXP labels, SEXP threads);
 
 static const R_CallMethodDef call_methods[] = {
     {"geneclust_read_table", reinterpret_cast<DL_FUNC>(&geneclust_read_table), 2},
+    {"geneclust_select", reinterpret_cast<DL_FUNC>(&geneclust_select), 4},
+    {"geneclust_loo", reinterpret_cast<DL_FUNC>(&geneclust_loo), 3},
     {nullptr, nullptr, 0}};
 
 void R_init_geneclust(DllInfo* info) {

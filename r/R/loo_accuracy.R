@@ -1,0 +1,4 @@
+loo_accuracy <- function(x, y, threads = NULL, assay = 1L) {
+  input <- expression_input(x, y, assay)
+  .Call(geneclust_loo, input$values, input$labels, thread_argument(threads))
+}
