@@ -26,6 +26,9 @@ class InputFloats {
   // standard input, cannot be read again.
   InputFloats(const common::SampleTable<double>& table, const std::string& path,
               common::ThreadPool& pool);
+  // Values that were never text (a matrix in memory): each value rounded once to float is the
+  // float it stands for.
+  explicit InputFloats(const common::SampleTable<double>& table) : table_(&table) {}
 
   // Gene g of sample s as float.
   float value(int gene, int sample) const {

@@ -33,7 +33,8 @@ std::uint64_t parse_body(const char*& cursor, const char* const end, const std::
         if (after == nullptr || !is_separator(*after)) {
           after = token_end(p, end);
           const std::string_view text(p, static_cast<std::size_t>(after - p));
-          if (!parse_real(text, out[k])) refuse_field(*block.input, shape, t + k, text);
+          if (text.size() > max_token_bytes || !parse_real(text, out[k]))
+            refuse_field(*block.input, shape, t + k, text);
         }
         p = after;
       }
@@ -45,7 +46,7 @@ std::uint64_t parse_body(const char*& cursor, const char* const end, const std::
     if (p == end) break;
     const char* after = token_end(p, end);
     const std::string_view text(p, static_cast<std::size_t>(after - p));
-    if (!parse_int32(text, block.labels[shape.sample_of(t)]))
+    if (text.size() > max_token_bytes || !parse_int32(text, block.labels[shape.sample_of(t)]))
       refuse_field(*block.input, shape, t, text);
     p = after;
     ++t;
