@@ -43,14 +43,15 @@ value_matrix <- function(values) {
     values <- as.matrix(values)
   }
   if (!is.numeric(values))
-    input_error(sprintf("the values are %s, not real numbers", describe(values)))
+    input_error(sprintf("the values are not real numbers: found %s", describe(values)))
   if (!is.double(values)) storage.mode(values) <- "double"
   values
 }
 
 describe <- function(object) {
-  if (is.matrix(object) || is.atomic(object))
-    return(sprintf("of type %s", typeof(object)))
+  if (is.matrix(object)) return(sprintf("a matrix of type %s", typeof(object)))
+  if (is.atomic(object) && is.null(dim(object)))
+    return(sprintf("a vector of type %s", typeof(object)))
   sprintf("an object of class %s", class(object)[1L])
 }
 
@@ -65,10 +66,10 @@ class_labels <- function(y, samples_info, samples) {
     y <- samples_info[[y]]
   }
   if (is.factor(y)) {
-    y <- droplevels(y)
-    values <- levels(y)
-    numbers <- as.integer(y)
-    values <- factor(values, levels = values)
+    # The classes present, in the order of the levels; results keep every level.
+    present <- levels(droplevels(y))
+    numbers <- match(as.character(y), present)
+    values <- factor(present, levels = levels(y))
   } else if (is.atomic(y) && !is.null(y) && !is.complex(y) && is.null(dim(y))) {
     values <- sort(unique(y), method = "radix")
     numbers <- match(y, values)
