@@ -1,12 +1,13 @@
-cross_validate <- function(x, y, folds = 10, seed = 1, threshold = 0.9, threads = NULL,
+cross_validate <- function(x, y, folds = NULL, seed = 1, threshold = 0.9, threads = NULL,
                            assay = 1L) {
   input <- expression_input(x, y, assay)
-  folds <- whole_number(folds, "folds", 2)
+  # NULL: geneclust-cv's default, 10 folds, or one per sample below 10 samples.
+  folds <- if (is.null(folds)) 0L else whole_number(folds, "folds")
   seed <- seed_argument(seed)
   threshold <- real_number(threshold, "threshold")
-  result <- .Call(geneclust_cv, input$values, input$labels, folds, seed, threshold,
-                  thread_argument(threads))
-  cv_result(result, input, folds, seed, threshold)
+  result <- .Call(geneclust_cv, input$values, input$labels, length(input$classes), folds, seed,
+                  threshold, thread_argument(threads))
+  cv_result(result, input, result$folds, seed, threshold)
 }
 
 # The seed as the programs take it, a whole number from 0 to 2^64 - 1; R holds whole numbers
@@ -14,8 +15,8 @@ cross_validate <- function(x, y, folds = 10, seed = 1, threshold = 0.9, threads 
 seed_argument <- function(seed) {
   if (!is.numeric(seed) || length(seed) != 1L || is.na(seed) || seed != floor(seed) ||
       seed < 0 || seed > 2^53)
-    stop(sprintf("seed: expected a whole number from 0 to 2^53, found %s",
-                 paste(format(seed), collapse = " ")), call. = FALSE)
+    stop(sprintf("seed: expected a whole number from 0 to 2^53, found %s", shown(seed)),
+         call. = FALSE)
   as.double(seed)
 }
 

@@ -19,7 +19,7 @@ expression_input <- function(x, y, assay = 1L, call = parent.frame()) {
     values <- x
   }
   values <- value_matrix(values)
-  classes <- class_labels(y, samples_info, ncol(values))
+  classes <- class_labels(y, samples_info)
   list(values = values, labels = classes$labels, classes = classes$values,
        genes = gene_names(values), samples = sample_names(values))
 }
@@ -56,8 +56,8 @@ describe <- function(object) {
 }
 
 # Labels from a vector (factor, character, integer or logical) or, for the S4 objects, the name
-# of a column of their sample table.
-class_labels <- function(y, samples_info, samples) {
+# of a column of their sample table. Whether there is one per sample the C++ checks.
+class_labels <- function(y, samples_info) {
   if (!is.null(samples_info) && is.character(y) && length(y) == 1L) {
     if (!(y %in% colnames(samples_info)))
       input_error(sprintf(
@@ -76,9 +76,6 @@ class_labels <- function(y, samples_info, samples) {
   } else {
     input_error(sprintf("expected the class labels as a vector, found %s", describe(y)))
   }
-  if (length(numbers) != samples)
-    input_error(sprintf("%d labels for %d samples: every sample needs one label",
-                        length(numbers), samples))
   missing <- which(is.na(numbers))
   if (length(missing))
     input_error(sprintf(
@@ -102,24 +99,34 @@ class_values <- function(numbers, classes) {
   classes[numbers]
 }
 
-# NULL (the programs' default) or a positive whole number.
+# NULL (the programs' default, 0 for the C++) or a positive whole number.
 thread_argument <- function(threads) {
   if (is.null(threads)) return(0L)
-  whole_number(threads, "threads", 1)
+  count <- whole_number(threads, "threads")
+  if (count < 1L)
+    stop(sprintf("threads %d: expected a whole number of at least 1, or NULL", count),
+         call. = FALSE)
+  count
 }
 
-whole_number <- function(value, what, lowest, highest = .Machine$integer.max) {
-  if (!is.numeric(value) || length(value) != 1L || is.na(value) || value != floor(value) ||
-      value < lowest || value > highest)
-    stop(sprintf("%s: expected a whole number from %s to %s, found %s", what,
-                 format(lowest), format(highest),
-                 paste(format(value), collapse = " ")), call. = FALSE)
+# A whole number that R's integers hold; the C++ checks its range.
+whole_number <- function(value, what) {
+  if (!is.numeric(value) || length(value) != 1L || !is.finite(value) || value != floor(value) ||
+      abs(value) > .Machine$integer.max)
+    stop(sprintf("%s: expected a whole number, found %s", what, shown(value)), call. = FALSE)
   as.integer(value)
 }
 
+shown <- function(value) {
+  if (length(value) != 1L) return(sprintf("%d values", length(value)))
+  if (is.character(value)) return(sprintf("'%s'", value))
+  format(value)
+}
+
+# A real number, passed on as it is: the C++ refuses one that is not finite, in the programs'
+# words.
 real_number <- function(value, what) {
-  if (!is.numeric(value) || length(value) != 1L || !is.finite(value))
-    stop(sprintf("%s: expected a finite real number, found %s", what,
-                 paste(format(value), collapse = " ")), call. = FALSE)
+  if (!is.numeric(value) || length(value) != 1L)
+    stop(sprintf("%s: expected a real number, found %s", what, shown(value)), call. = FALSE)
   as.double(value)
 }

@@ -1,8 +1,8 @@
 select_genes <- function(x, y, threshold = 0.9, threads = NULL, assay = 1L) {
   input <- expression_input(x, y, assay)
   threshold <- real_number(threshold, "threshold")
-  result <- .Call(geneclust_select, input$values, input$labels, threshold,
-                  thread_argument(threads))
+  result <- .Call(geneclust_select, input$values, input$labels, length(input$classes),
+                  threshold, thread_argument(threads))
   selection_result(result, input, threshold)
 }
 

@@ -11,7 +11,7 @@
   given side by side.
 }
 \usage{
-cross_validate(x, y, folds = 10, seed = 1, threshold = 0.9, threads = NULL,
+cross_validate(x, y, folds = NULL, seed = 1, threshold = 0.9, threads = NULL,
                assay = 1L)
 }
 \arguments{
@@ -19,8 +19,10 @@ cross_validate(x, y, folds = 10, seed = 1, threshold = 0.9, threads = NULL,
     \code{SummarizedExperiment} or an \code{ExpressionSet}, as in \code{\link{select_genes}}.}
   \item{y}{the class of every sample, or the name of a column of the sample table of
     \code{x}.}
-  \item{folds}{the number of folds, from 2 to the number of samples. As many folds as samples
-    is leave-one-out; otherwise the folds are stratified by class with a seeded shuffle.}
+  \item{folds}{the number of folds, from 2 to the number of samples; \code{NULL} takes
+    \command{geneclust-cv}'s default, 10, or as many folds as samples when there are fewer
+    than 10. As many folds as samples is leave-one-out; otherwise the folds are stratified by
+    class with a seeded shuffle.}
   \item{seed}{the seed of the shuffle, a whole number from 0 to \eqn{2^{53}}.}
   \item{threshold}{the similarity threshold of the selection.}
   \item{threads}{the number of threads, as in \code{\link{select_genes}}; the result is the

@@ -2,8 +2,6 @@
 
 #include <string_view>
 
-#include "common/base/thread_pool.hpp"
-
 namespace geneclust_r {
 
 std::string failure_text(const common::Failure& failure) {
@@ -21,9 +19,22 @@ std::string failure_text(const common::Failure& failure) {
   return text.empty() ? "the computation failed" : text;
 }
 
-int thread_count(SEXP threads) {
-  const int count = Rcpp::as<int>(threads);
-  return count > 0 ? count : common::default_thread_count();
+api::Matrix matrix_of(SEXP values) {
+  if (!Rf_isMatrix(values) || TYPEOF(values) != REALSXP)
+    throw Rcpp::exception("expected a double matrix", false);
+  const auto genes = static_cast<std::int64_t>(Rf_nrows(values));
+  const auto samples = static_cast<std::int64_t>(Rf_ncols(values));
+  // Column s of R's matrix is sample s, its genes contiguous.
+  return {REAL(values), samples, genes, genes, 1};
+}
+
+ClassNumbers class_numbers(SEXP labels, SEXP count) {
+  const Rcpp::IntegerVector numbers(labels);
+  ClassNumbers out;
+  out.count = Rcpp::as<int>(count);
+  out.of_sample.reserve(static_cast<std::size_t>(numbers.size()));
+  for (const int number : numbers) out.of_sample.push_back(number - 1);
+  return out;
 }
 
 }  // namespace geneclust_r

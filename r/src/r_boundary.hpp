@@ -1,21 +1,24 @@
-// Where R meets the project's C++: failures become R errors in the programs' wording, and the
-// arguments R hands over are checked before anything runs.
+// Where R meets the project's C++: failures become R errors in the programs' wording, and R's
+// vectors become the in-memory interface's matrices and classes without a copy of the values.
 #pragma once
 
 #include <Rcpp.h>
 
 #include <string>
+#include <vector>
 
+#include "api/geneclust_api.hpp"
 #include "common/base/failure.hpp"
 
 namespace geneclust_r {
 
 // The text of an R error for `failure`: the programs' fixed message ("Error in Input File."),
-// then the line they write on standard error, when there is one.
+// when the fault has one, then the line they write on standard error.
 std::string failure_text(const common::Failure& failure);
 
-// Runs `body`. A Failure, an exhausted memory or any other C++ exception is rethrown as the
-// Rcpp exception that BEGIN_RCPP/END_RCPP turn into an R error, so nothing C++ crosses into R.
+// Runs `body`. A Failure or an exhausted memory is rethrown as the Rcpp exception that
+// BEGIN_RCPP/END_RCPP turn into an R error (other exceptions END_RCPP turns itself), so nothing
+// C++ crosses into R.
 template <class Body>
 auto translate_failures(Body&& body) -> decltype(body()) {
   try {
@@ -27,8 +30,16 @@ auto translate_failures(Body&& body) -> decltype(body()) {
   }
 }
 
-// The thread count R asks for: 0 (the argument was NULL) means the programs' default, the
-// OMP_NUM_THREADS variable, else every CPU the process may use.
-int thread_count(SEXP threads);
+// An R double matrix with genes in rows and samples in columns, as the interface's samples x
+// genes matrix over the same memory (borrowed: `values` must outlive it).
+api::Matrix matrix_of(SEXP values);
+
+// Class numbers 1..count from R as the interface's 0..count - 1.
+struct ClassNumbers {
+  std::vector<int> of_sample;
+  int count = 0;
+  api::Classes classes() const { return {of_sample, count}; }
+};
+ClassNumbers class_numbers(SEXP labels, SEXP count);
 
 }  // namespace geneclust_r

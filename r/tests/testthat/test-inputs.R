@@ -49,14 +49,14 @@ test_that("integer values give the results of the same values as doubles", {
 test_that("a SummarizedExperiment gives the matrix's results, from any assay", {
   skip_if_not_installed("SummarizedExperiment")
   se <- SummarizedExperiment::SummarizedExperiment(
-    assays = list(noise = x[, 128:1], expression = x),
+    assays = list(expression = x, reversed = unname(x[, 128:1])),
     colData = data.frame(cell = cell, batch = rep(1:2, 64), row.names = colnames(x)))
   expect_identical(select_genes(se, "cell", assay = "expression", threads = 2),
                    select_genes(x, cell, threads = 2))
-  expect_identical(select_genes(se, "cell", assay = 2, threads = 2),
-                   select_genes(x, cell, threads = 2))
-  expect_identical(select_genes(se, cell, assay = 2, threads = 2),
-                   select_genes(x, cell, threads = 2))
+  expect_identical(select_genes(se, "cell", threads = 2), select_genes(x, cell, threads = 2))
+  expect_identical(select_genes(se, cell, threads = 2), select_genes(x, cell, threads = 2))
+  expect_identical(unname(select_genes(se, "cell", assay = 2, threads = 2)$means),
+                   unname(select_genes(x[, 128:1], cell, threads = 2)$means))
   expect_identical(loo_accuracy(se, "cell", assay = "expression", threads = 2),
                    loo_accuracy(x, cell, threads = 2))
   expect_identical(cross_validate(se, "cell", folds = 5, assay = "expression", threads = 2),
