@@ -55,6 +55,6 @@ print.geneclust_cv <- function(x, ...) {
   rows <- c("every gene", "relevant genes chosen inside each fold",
             "cluster mean genes chosen inside each fold", "relevant genes chosen on all samples",
             "cluster mean genes chosen on all samples")
-  cat(sprintf("  %-42s %6.2f\n", rows, x$accuracy$accuracy), sep = "")
+  cat(sprintf("  %-44s%6.2f\n", rows, x$accuracy$accuracy), sep = "")
   invisible(x)
 }

@@ -7,8 +7,7 @@ namespace {
 
 Rcpp::IntegerVector plus_one(const std::vector<int>& numbers) {
   Rcpp::IntegerVector out(static_cast<R_xlen_t>(numbers.size()));
-  for (std::size_t i = 0; i < numbers.size(); ++i)
-    out[static_cast<R_xlen_t>(i)] = numbers[i] + 1;
+  for (std::size_t i = 0; i < numbers.size(); ++i) out[static_cast<R_xlen_t>(i)] = numbers[i] + 1;
   return out;
 }
 
@@ -45,16 +44,16 @@ Rcpp::List selection_to_r(const api::Selection& selection) {
   Rcpp::NumericMatrix means(count, samples);
   for (int n = 0; n < count; ++n)
     for (int s = 0; s < samples; ++s)
-      means(n, s) = selection.means[static_cast<std::size_t>(n) * static_cast<std::size_t>(samples) +
-                                    static_cast<std::size_t>(s)];
-  return Rcpp::List::create(
-      Rcpp::Named("relevance") = relevance, Rcpp::Named("rank") = rank,
-      Rcpp::Named("ranking") = plus_one(selection.ranking),
-      Rcpp::Named("clusters") = Rcpp::List::create(
-          Rcpp::Named("cluster") = number, Rcpp::Named("leader") = leader,
-          Rcpp::Named("member") = member, Rcpp::Named("sign") = sign,
-          Rcpp::Named("degree") = degree),
-      Rcpp::Named("means") = means);
+      means(n, s) =
+          selection.means[static_cast<std::size_t>(n) * static_cast<std::size_t>(samples) +
+                          static_cast<std::size_t>(s)];
+  return Rcpp::List::create(Rcpp::Named("relevance") = relevance, Rcpp::Named("rank") = rank,
+                            Rcpp::Named("ranking") = plus_one(selection.ranking),
+                            Rcpp::Named("clusters") = Rcpp::List::create(
+                                Rcpp::Named("cluster") = number, Rcpp::Named("leader") = leader,
+                                Rcpp::Named("member") = member, Rcpp::Named("sign") = sign,
+                                Rcpp::Named("degree") = degree),
+                            Rcpp::Named("means") = means);
 }
 
 Rcpp::List cross_validation_to_r(const api::CrossValidation& cv, int samples) {
@@ -78,13 +77,12 @@ Rcpp::List cross_validation_to_r(const api::CrossValidation& cv, int samples) {
       Rcpp::Named("full") = plus_one(cv.predicted_full),
       Rcpp::Named("relevant") = plus_one(cv.predicted_relevant),
       Rcpp::Named("mean") = plus_one(cv.predicted_mean),
-      Rcpp::Named("accuracy") = Rcpp::List::create(Rcpp::Named("correct") = correct,
-                                                   Rcpp::Named("samples") = samples,
-                                                   Rcpp::Named("accuracy") = accuracy),
-      Rcpp::Named("genes") = Rcpp::List::create(Rcpp::Named("gene") = gene,
-                                                Rcpp::Named("leader") = leader,
-                                                Rcpp::Named("member") = member,
-                                                Rcpp::Named("top") = top),
+      Rcpp::Named("accuracy") =
+          Rcpp::List::create(Rcpp::Named("correct") = correct, Rcpp::Named("samples") = samples,
+                             Rcpp::Named("accuracy") = accuracy),
+      Rcpp::Named("genes") =
+          Rcpp::List::create(Rcpp::Named("gene") = gene, Rcpp::Named("leader") = leader,
+                             Rcpp::Named("member") = member, Rcpp::Named("top") = top),
       Rcpp::Named("selection") = selection_to_r(cv.whole));
 }
 

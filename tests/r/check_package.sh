@@ -46,4 +46,3 @@ if [ "$status" -ne 0 ] || grep -Eq '^Status: .*(ERROR|WARNING)' "$log"; then
   echo "R CMD check found errors or warnings (log: $log)" >&2
   exit 1
 fi
-grep '^Status:' "$log"
