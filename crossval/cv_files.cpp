@@ -1,5 +1,7 @@
 #include "crossval/cv_files.hpp"
 
+#include <map>
+
 namespace crossval {
 
 float accuracy_percent(int correct, int samples) {
@@ -62,22 +64,23 @@ void write_predictions(common::ResultSet& set, const CvResult& result,
 
 void write_genes(common::ResultSet& set, const CvResult& result, int genes,
                  const std::vector<std::string>* names) {
+  // Counted by gene number in a sorted map, so that memory follows the chosen genes (a merge
+  // takes the gene count from its files).
   struct Counts {
     int leader = 0;
     int member = 0;
     int top = 0;
   };
-  std::vector<Counts> counts(static_cast<std::size_t>(genes) + 1);
+  std::map<int, Counts> counts;
   for (const FoldOutcome& fold : result.folds) {
-    for (int g : fold.leaders) ++counts[static_cast<std::size_t>(g)].leader;
-    for (int g : fold.members) ++counts[static_cast<std::size_t>(g)].member;
-    for (int g : fold.top) ++counts[static_cast<std::size_t>(g)].top;
+    for (int g : fold.leaders) ++counts[g].leader;
+    for (int g : fold.members) ++counts[g].member;
+    for (int g : fold.top) ++counts[g].top;
   }
   auto out = set.create(genes_file_name);
   out.text(names ? "gene\tleader\tmember\ttop\tname\n" : "gene\tleader\tmember\ttop\n");
-  for (int g = 1; g <= genes; ++g) {
-    const Counts& c = counts[static_cast<std::size_t>(g)];
-    if (c.leader == 0 && c.member == 0 && c.top == 0) continue;
+  for (const auto& [g, c] : counts) {
+    if (g < 1 || g > genes) continue;
     out.integer(g);
     for (int value : {c.leader, c.member, c.top}) {
       out.text("\t");
