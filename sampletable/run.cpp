@@ -4,11 +4,13 @@
 
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "common/base/failure.hpp"
 #include "common/output/text_writer.hpp"
+#include "common/run/command_line.hpp"
 #include "common/run/run_guarded.hpp"
 #include "sampletable/cls_reader.hpp"
 #include "sampletable/conversion_output.hpp"
@@ -79,47 +81,71 @@ void choose(const std::string& command, std::optional<T>& slot, T value, const c
   slot = value;
 }
 
-// Reads the operands and options after the subcommand; `allowed` lists the options it takes.
+enum LongOnly {
+  genes_in_rows = 256,
+  genes_in_columns,
+  row_names,
+  no_row_names,
+  sep,
+  labels_header,
+};
+
+constexpr common::NamedOption help_option = {'h', "help"};
+constexpr common::NamedOption output_options[] = {
+    help_option, {'o', "output", "a file name"}, {'n', "names", "a file name"}};
+constexpr common::NamedOption tsv_options[] = {help_option,
+                                               {'o', "output", "a file name"},
+                                               {'n', "names", "a file name"},
+                                               {'l', "labels", "a file name"},
+                                               {genes_in_rows, "genes-in-rows"},
+                                               {genes_in_columns, "genes-in-columns"},
+                                               {row_names, "row-names"},
+                                               {no_row_names, "no-row-names"},
+                                               {sep, "sep", "a separator"},
+                                               {labels_header, "labels-header"}};
+
+// Reads the operands and options after the subcommand, which takes `options`.
 Arguments parse_arguments(const std::string& command, int argc, char** argv,
-                          const std::vector<std::string>& allowed) {
+                          std::span<const common::NamedOption> options) {
   Arguments args;
-  for (int i = 2; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg.size() < 2 || arg[0] != '-') {
-      args.operands.push_back(arg);
-      continue;
-    }
-    if (arg == "-h" || arg == "--help") {
-      args.help = true;
-      return args;
-    }
-    bool known = false;
-    for (const std::string& name : allowed) known = known || name == arg;
-    if (!known) usage_error(command + ": unknown option " + arg);
-    if (arg == "--genes-in-rows" || arg == "--genes-in-columns") {
-      choose(command, args.orientation,
-             arg == "--genes-in-rows" ? Orientation::genes_in_rows : Orientation::genes_in_columns,
-             "--genes-in-rows and --genes-in-columns");
-      continue;
-    }
-    if (arg == "--row-names" || arg == "--no-row-names") {
-      choose(command, args.row_names, arg == "--row-names" ? RowNames::present : RowNames::absent,
-             "--row-names and --no-row-names");
-      continue;
-    }
-    if (arg == "--labels-header") {
-      args.labels_header = true;
-      continue;
-    }
-    if (i + 1 >= argc)
-      usage_error(command + ": option " + arg +
-                  (arg == "--sep" ? " needs a separator" : " needs a file name"));
-    std::string value = argv[++i];
-    if (arg == "-o" || arg == "--output") args.output = value;
-    if (arg == "-n" || arg == "--names") args.names = value;
-    if (arg == "-l" || arg == "--labels") args.labels = value;
-    if (arg == "--sep") args.separator = separator_of(command, value);
-  }
+  // The subcommand stands where the program's name would.
+  args.operands = common::read_command_line(
+      argc - 1, argv + 1, options, command + ": ", [&](const common::OptionUse& use) {
+        switch (use.key) {
+          case 'h':
+            args.help = true;
+            return false;
+          case 'o':
+            args.output = use.value;
+            break;
+          case 'n':
+            args.names = use.value;
+            break;
+          case 'l':
+            args.labels = use.value;
+            break;
+          case genes_in_rows:
+          case genes_in_columns:
+            choose(command, args.orientation,
+                   use.key == genes_in_rows ? Orientation::genes_in_rows
+                                            : Orientation::genes_in_columns,
+                   "--genes-in-rows and --genes-in-columns");
+            break;
+          case row_names:
+          case no_row_names:
+            choose(command, args.row_names,
+                   use.key == row_names ? RowNames::present : RowNames::absent,
+                   "--row-names and --no-row-names");
+            break;
+          case sep:
+            args.separator = separator_of(command, use.value);
+            break;
+          case labels_header:
+            args.labels_header = true;
+            break;
+        }
+        return true;
+      });
   return args;
 }
 
@@ -180,7 +206,7 @@ void report_conversion(const ExpressionMatrix& matrix, const NumberedLabels& lab
 
 bool from_gct(int argc, char** argv) {
   const std::string command = "from-gct";
-  Arguments args = parse_arguments(command, argc, argv, {"-o", "--output", "-n", "--names"});
+  Arguments args = parse_arguments(command, argc, argv, output_options);
   if (args.help) return false;
   expect_operands(command, args, 2, "EXPR.gct LABELS.cls");
   one_from_standard_input(command, args.operands[0], args.operands[1],
@@ -201,10 +227,7 @@ bool from_gct(int argc, char** argv) {
 
 bool from_tsv(int argc, char** argv) {
   const std::string command = "from-tsv";
-  Arguments args = parse_arguments(
-      command, argc, argv,
-      {"-o", "--output", "-n", "--names", "-l", "--labels", "--genes-in-rows", "--genes-in-columns",
-       "--row-names", "--no-row-names", "--sep", "--labels-header"});
+  Arguments args = parse_arguments(command, argc, argv, tsv_options);
   if (args.help) return false;
   expect_operands(command, args, 1, "MATRIX");
   if (!args.labels) usage_error(command + ": the option --labels LABELS is missing");
@@ -233,7 +256,7 @@ bool from_tsv(int argc, char** argv) {
 
 bool names(int argc, char** argv) {
   const std::string command = "names";
-  Arguments args = parse_arguments(command, argc, argv, {});
+  Arguments args = parse_arguments(command, argc, argv, {&help_option, 1});
   if (args.help) return false;
   expect_operands(command, args, 2, "NAMES RESULT");
   one_from_standard_input(command, args.operands[0], args.operands[1],

@@ -39,6 +39,10 @@ const Conversion conversions[] = {
      {"from-tsv", fixtures + "/tiny_genes_in_columns.csv", "--genes-in-columns", "-l",
       fixtures + "/tiny.labels"},
      "tiny_tsv.names"},
+    {"csv_options_spelled_otherwise",
+     {"from-tsv", "-l" + fixtures + "/tiny.labels", "--genes-in-c", "--sep=,",
+      fixtures + "/tiny_genes_in_columns.csv"},
+     "tiny_tsv.names"},
 };
 
 TEST(Conversion, EveryLayoutGivesTheSameTableAndNames) {
@@ -146,6 +150,11 @@ TEST(Conversion, UsageErrorsExitTwoAndWriteNothing) {
        "the matrix and the labels cannot both come from standard input"},
       {{"from-gct", fixtures + "/tiny.gct", fixtures + "/tiny.cls", "-o", "t", "--sep", ";"},
        "unknown option --sep"},
+      {{"from-tsv", "m", "-l", "l", "-o", "t", "--genes"},
+       "option --genes is ambiguous (--genes-in-rows, --genes-in-columns)"},
+      {{"from-tsv", "m", "-l", "l", "-o", "t", "--labels-header=yes"},
+       "option --labels-header takes no value"},
+      {{"from-tsv", "m", "-l", "l", "-o", "t", "--sep"}, "option --sep needs a separator"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
