@@ -21,9 +21,7 @@ bool lower_hex_digest(std::string_view text) {
 }
 
 bool finite_real(std::string_view text, double& value) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return !text.empty() && error == std::errc{} && end == text.data() + text.size() &&
-         value - value == 0.0;
+  return common::read_finite_real(text, value) == common::NumberProblem::none;
 }
 
 std::string in_range() {

@@ -2,11 +2,13 @@
 // of different runs are never merged. One table serves the writer and the reader.
 #pragma once
 
-#include <charconv>
+#include <concepts>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "common/run/option_values.hpp"
 #include "crossval/fold_file.hpp"
 
 namespace crossval {
@@ -28,11 +30,12 @@ std::span<const IdentityField> identity_fields();
 // The exact text of a double that reads back as the same value.
 std::string exact_text(double value);
 
-// Strict whole-number parsing of a field: all of `text` is the number.
-template <class Integer>
+// Whether all of `text` is a whole number of its type (read as options read theirs).
+template <std::integral Integer>
 bool whole_number(std::string_view text, Integer& value) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return !text.empty() && error == std::errc{} && end == text.data() + text.size();
+  return common::read_whole_number(text, std::numeric_limits<Integer>::min(),
+                                   std::numeric_limits<Integer>::max(),
+                                   value) == common::NumberProblem::none;
 }
 
 }  // namespace crossval
