@@ -142,32 +142,40 @@ class Interpreter {
 
 }  // namespace
 
-FoldFile read_fold_file(common::ByteSource& source, const std::string& shown) {
-  FoldFile file;
+std::string try_read_fold_file(common::ByteSource& source, const std::string& shown,
+                               FoldFile& file) {
+  file = FoldFile{};
   file.shown = shown;
   FoldLineReader lines(source, shown);
   std::string_view text;
-  if (!lines.next(text) || text != fold_format_line) {
-    if (text.starts_with("geneclust-cv fold file "))
-      lines.refuse("a fold file of another version of geneclust-cv: run its job again");
-    lines.refuse("not a fold file of geneclust-cv (expected '" + std::string(fold_format_line) +
-                 "')");
+  if (!lines.next(text))
+    return lines.fault().empty() ? shown + ":1: not a fold file" : lines.fault();
+  if (text != fold_format_line) {
+    lines.refuse(text.starts_with("geneclust-cv fold file ")
+                     ? "a fold file of another version of geneclust-cv: run its job again"
+                     : "not a fold file of geneclust-cv (expected '" +
+                           std::string(fold_format_line) + "')");
+    return lines.fault();
   }
   Interpreter interpreter(file);
-  std::optional<std::pair<int, std::string>> fault;  // the first, with its line number
+  std::string fault;  // the first, with its line number; told only once the file proves whole
   while (lines.next(text)) {
-    if (fault) continue;
-    std::string wrong = interpreter.line(text);
-    if (!wrong.empty()) fault.emplace(lines.line_number(), std::move(wrong));
+    if (!fault.empty()) continue;
+    const std::string wrong = interpreter.line(text);
+    if (!wrong.empty()) fault = shown + ":" + std::to_string(lines.line_number()) + ": " + wrong;
   }
-  lines.check_end();
-  if (!fault) {
-    std::string wrong = interpreter.complete();
-    if (!wrong.empty()) fault.emplace(lines.line_number(), std::move(wrong));
+  if (!lines.end_matches()) return lines.fault();
+  if (fault.empty()) {
+    const std::string wrong = interpreter.complete();
+    if (!wrong.empty()) fault = shown + ":" + std::to_string(lines.line_number()) + ": " + wrong;
   }
-  if (fault)
-    common::fail(common::Fault::input_file,
-                 shown + ":" + std::to_string(fault->first) + ": " + fault->second);
+  return fault;
+}
+
+FoldFile read_fold_file(common::ByteSource& source, const std::string& shown) {
+  FoldFile file;
+  const std::string fault = try_read_fold_file(source, shown, file);
+  if (!fault.empty()) common::fail(common::Fault::input_file, fault);
   return file;
 }
 

@@ -41,4 +41,9 @@ struct FoldFile {
 // of a selection's clusters.
 FoldFile read_fold_file(common::ByteSource& source, const std::string& shown);
 
+// The same, with the refusal as a value: "" when `file` was read, else the message. (A read
+// error of `source` itself still fails.)
+std::string try_read_fold_file(common::ByteSource& source, const std::string& shown,
+                               FoldFile& file);
+
 }  // namespace crossval

@@ -23,8 +23,7 @@ namespace {
 bool read(std::string_view bytes, crossval::FoldFile& file) {
   try {
     common::ByteSource source("input", bytes);
-    file = crossval::read_fold_file(source, "input");
-    return true;
+    return crossval::try_read_fold_file(source, "input", file).empty();
   } catch (const common::Failure& failure) {
     if (failure.fault() != common::Fault::input_file) std::abort();
     return false;
@@ -33,13 +32,25 @@ bool read(std::string_view bytes, crossval::FoldFile& file) {
 
 // `piece` without any end line of its own, closed by the one that matches it.
 std::string sealed(std::string_view piece) {
-  std::string body(piece);
+  std::string body;
+  body.reserve(piece.size() + 100);
+  body = piece;
   const std::size_t end = body.rfind("end\t");
   if (end != std::string::npos && (end == 0 || body[end - 1] == '\n')) body.resize(end);
   if (!body.empty() && body.back() != '\n') body += '\n';
   std::size_t lines = 0;
   for (char c : body) lines += c == '\n';
-  return body + "end\t" + std::to_string(lines) + "\t" + common::sha256_hex(body) + "\n";
+  common::Sha256 hash;
+  hash.update(body.data(), body.size());
+  const common::Sha256::Digest digest = hash.finish();
+  constexpr char digits[] = "0123456789abcdef";
+  body += "end\t" + std::to_string(lines) + "\t";
+  for (std::uint8_t byte : digest) {
+    body += digits[byte >> 4];
+    body += digits[byte & 15];
+  }
+  body += '\n';
+  return body;
 }
 
 void check(const crossval::MergedRun& merged) {
@@ -72,14 +83,15 @@ void check(const crossval::MergedRun& merged) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::vector<crossval::FoldFile> files;
-  for (std::size_t from = 0; from <= size;) {
+  // The first few pieces, enough for a complete set of two or three folds.
+  constexpr std::size_t most_pieces = 4;
+  for (std::size_t from = 0, pieces = 0; pieces++ < most_pieces;) {
     const std::size_t nul = bytes.find('\0', from);
     const std::string_view piece =
         bytes.substr(from, nul == std::string_view::npos ? std::string_view::npos : nul - from);
     crossval::FoldFile file;
-    read(piece, file);
-    const std::string closed = sealed(piece);
-    if (read(closed, file)) {
+    // A whole file reads as it is; a damaged one is read again sealed.
+    if (read(piece, file) || read(sealed(piece), file)) {
       file.name = crossval::fold_file_name(file.fold);
       files.push_back(std::move(file));
     }
