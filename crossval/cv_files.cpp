@@ -1,11 +1,34 @@
 #include "crossval/cv_files.hpp"
 
-#include <map>
-
 namespace crossval {
 
 float accuracy_percent(int correct, int samples) {
   return static_cast<float>(correct) * 100.0f / static_cast<float>(samples);
+}
+
+std::array<AccuracyRow, 5> accuracy_rows(const Scores& scores) {
+  return {{{"full", "none", scores.full},
+           {"relevant", "inside_folds", scores.relevant_inside},
+           {"mean", "inside_folds", scores.mean_inside},
+           {"relevant", "all_samples", scores.relevant_all_samples},
+           {"mean", "all_samples", scores.mean_all_samples}}};
+}
+
+std::map<int, GeneChoices> chosen_genes(const CvResult& result) {
+  std::map<int, GeneChoices> counts;
+  for (const FoldOutcome& fold : result.folds) {
+    for (int g : fold.leaders) ++counts[g].leader;
+    for (int g : fold.members) ++counts[g].member;
+    for (int g : fold.top) ++counts[g].top;
+  }
+  return counts;
+}
+
+std::vector<GeneChoices> gene_choices(const CvResult& result, int genes) {
+  std::vector<GeneChoices> counts(static_cast<std::size_t>(genes) + 1);
+  for (const auto& [g, c] : chosen_genes(result))
+    if (g >= 1 && g <= genes) counts[static_cast<std::size_t>(g)] = c;
+  return counts;
 }
 
 namespace {
@@ -13,16 +36,7 @@ namespace {
 void write_accuracy(common::ResultSet& set, const Scores& scores, int samples) {
   auto out = set.create(accuracy_file_name);
   out.text("features\tselection\tcorrect\tsamples\taccuracy\n");
-  const struct {
-    const char* features;
-    const char* selection;
-    int correct;
-  } rows[] = {{"full", "none", scores.full},
-              {"relevant", "inside_folds", scores.relevant_inside},
-              {"mean", "inside_folds", scores.mean_inside},
-              {"relevant", "all_samples", scores.relevant_all_samples},
-              {"mean", "all_samples", scores.mean_all_samples}};
-  for (const auto& row : rows) {
+  for (const AccuracyRow& row : accuracy_rows(scores)) {
     out.text(row.features);
     out.text("\t");
     out.text(row.selection);
@@ -64,22 +78,10 @@ void write_predictions(common::ResultSet& set, const CvResult& result,
 
 void write_genes(common::ResultSet& set, const CvResult& result, int genes,
                  const std::vector<std::string>* names) {
-  // Counted by gene number in a sorted map, so that memory follows the chosen genes (a merge
-  // takes the gene count from its files).
-  struct Counts {
-    int leader = 0;
-    int member = 0;
-    int top = 0;
-  };
-  std::map<int, Counts> counts;
-  for (const FoldOutcome& fold : result.folds) {
-    for (int g : fold.leaders) ++counts[g].leader;
-    for (int g : fold.members) ++counts[g].member;
-    for (int g : fold.top) ++counts[g].top;
-  }
+  // Sparse, so that memory follows the chosen genes: a merge takes the gene count from its files.
   auto out = set.create(genes_file_name);
   out.text(names ? "gene\tleader\tmember\ttop\tname\n" : "gene\tleader\tmember\ttop\n");
-  for (const auto& [g, c] : counts) {
+  for (const auto& [g, c] : chosen_genes(result)) {
     if (g < 1 || g > genes) continue;
     out.integer(g);
     for (int value : {c.leader, c.member, c.top}) {

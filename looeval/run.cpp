@@ -67,8 +67,8 @@ int run_looeval(int argc, char** argv) {
       common::warn_if_single_class("looeval", argv[1], table.labels, table.classes);
 
       stage = "for the nearest samples and the scratch of the distances";
-      const DistanceScheme scheme =
-          choose_scheme(table.samples, table.genes, common::default_thread_count());
+      const DistanceScheme scheme = choose_scheme(
+          table.samples, table.genes, leave_one_out_threads(table, common::default_thread_count()));
       common::ThreadPool pool(scheme.threads);
       const int correct = leave_one_out_correct(table, classes, scheme, pool);
       common::TextWriter& console = common::standard_output();

@@ -79,16 +79,19 @@ std::vector<std::string> split_words(std::string_view line) {
 char detect_separator(std::string_view line) {
   if (line.find('\t') != std::string_view::npos) return '\t';
   bool quoted = false;
-  bool semicolon = false, comma = false;
+  bool semicolon = false, comma = false, blank = false;
   for (char c : line) {
     if (c == '"') quoted = !quoted;
     if (!quoted) {
       semicolon = semicolon || c == ';';
       comma = comma || c == ',';
+      blank = blank || c == ' ';
     }
   }
   if (semicolon && !comma) return ';';
   if (line.find(',') != std::string_view::npos) return ',';
+  // R's write.table by default: names in quotes, one blank between cells.
+  if (blank && !line.empty() && line.front() == '"') return ' ';
   return '\t';
 }
 
@@ -100,14 +103,10 @@ std::string separator_name(char separator) {
       return "comma";
     case ';':
       return "semicolon";
+    case ' ':
+      return "space";
   }
   return shown(std::string_view(&separator, 1));
-}
-
-std::string_view trim_blanks(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
 }
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) {

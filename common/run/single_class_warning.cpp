@@ -13,10 +13,8 @@ bool is_single_class(std::span<const int> labels, int declared_classes) {
 void warn_if_single_class(const char* program, const std::string& table,
                           std::span<const int> labels, int declared_classes) {
   if (!is_single_class(labels, declared_classes)) return;
-  std::fprintf(stderr,
-               "%s: %s: warning: every sample has the same label, so the result says nothing "
-               "about separating classes\n",
-               program, table == "-" ? "standard input" : table.c_str());
+  std::fprintf(stderr, "%s: %s: warning: %s\n", program,
+               table == "-" ? "standard input" : table.c_str(), single_class_note);
   std::fflush(stderr);
 }
 

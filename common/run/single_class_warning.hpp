@@ -7,6 +7,10 @@
 
 namespace common {
 
+// What the programs say of such a table, and the in-memory calls' refusal of one.
+inline constexpr const char* single_class_note =
+    "every sample has the same label, so the result says nothing about separating classes";
+
 // Whether the table holds one class: `declared_classes` is 1 and every one of `labels` (at
 // least one) is the same.
 bool is_single_class(std::span<const int> labels, int declared_classes);

@@ -1,6 +1,7 @@
 #include "common/table/table_refusal.hpp"
 
 #include "common/base/failure.hpp"
+#include "common/table/text_scan.hpp"
 
 namespace common {
 
@@ -9,7 +10,9 @@ std::string found_text(std::string_view token) {
   static const char hex[] = "0123456789abcdef";
   constexpr std::size_t limit = 40;
   std::string text;
-  text.reserve(4 * limit + 8);
+  text.reserve(4 * limit + 48);
+  if (token.size() > max_token_bytes)
+    text.append("a token of more than ").append(std::to_string(max_token_bytes)).append(" bytes, ");
   text += '\'';
   for (std::size_t i = 0; i < token.size() && i < limit; ++i) {
     const auto c = static_cast<unsigned char>(token[i]);

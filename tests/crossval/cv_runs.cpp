@@ -14,7 +14,9 @@ using test_support::ScratchDir;
 RunResult run_in(const ScratchDir& dir, const std::vector<std::string>& args, const char* program) {
   std::vector<std::string> argv = {program};
   argv.insert(argv.end(), args.begin(), args.end());
-  return test_support::run_program(argv, test_support::in_dir(dir.path()));
+  test_support::RunOptions options = test_support::in_dir(dir.path());
+  options.env["OMP_DYNAMIC"] = "false";  // small tables too use every thread of -j
+  return test_support::run_program(argv, options);
 }
 
 Files files_in(const std::string& dir, const std::string& except) {
