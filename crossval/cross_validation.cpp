@@ -75,7 +75,7 @@ CvResult cross_validate(const common::SampleTable<double>& table, const InputFlo
         matrix[static_cast<std::size_t>(r) * n + static_cast<std::size_t>(c)] =
             matrix[static_cast<std::size_t>(c) * n + static_cast<std::size_t>(r)];
   }
-  CvSetup setup{&table, &floats, &classes, settings.threshold, matrix};
+  CvSetup setup{&table, &floats, &classes, settings.threshold, matrix, &pool};
 
   result.folds.resize(static_cast<std::size_t>(settings.folds));
   SelectionFeatures whole_features;
@@ -99,7 +99,7 @@ CvResult cross_validate(const common::SampleTable<double>& table, const InputFlo
       training_moments(table, all, "", result.whole_moments);
       const geneclust::GeneColumns columns(table.by_gene, all, result.whole_moments);
       result.whole =
-          geneclust::select_genes(columns, table.labels, table.classes, settings.threshold);
+          geneclust::select_genes(columns, table.labels, table.classes, settings.threshold, &pool);
       selection_features(table.by_gene, samples, result.whole_moments, result.whole,
                          whole_features);
     }
