@@ -4,7 +4,7 @@
 #include "common/base/thread_pool.hpp"
 #include "common/output/result_set.hpp"
 #include "common/run/run_guarded.hpp"
-#include "common/run/single_class_warning.hpp"
+#include "common/table/class_symbols.hpp"
 #include "common/table/sample_table.hpp"
 #include "geneclust/clustering.hpp"
 #include "geneclust/normalize.hpp"
@@ -34,7 +34,8 @@ int run_geneclust(int argc, char** argv) {
     const std::string input[] = {input_path};
     common::ResultSet results(options.output_folder.value_or("."), final_names, input);
     auto table = common::read_sample_table<double>(input_path, /*refuse_empty=*/true);
-    common::warn_if_single_class("geneclust", input_path, table.labels, table.classes);
+    if (common::is_single_class(table.labels, table.classes))
+      common::warn("geneclust", common::single_class_warning(input_path));
 
     ExtraFiles record_files;
     RunRecord record;

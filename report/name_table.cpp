@@ -1,6 +1,7 @@
 #include "report/name_table.hpp"
 
 #include "common/base/failure.hpp"
+#include "common/base/quoted_text.hpp"
 #include "common/table/number_parse.hpp"
 #include "report/text_file.hpp"
 
@@ -19,7 +20,7 @@ NameTable read_name_table(const std::string& path) {
       int label = 0;
       if (fields.size() < 2 || !common::parse_int32(fields[0].substr(8), label) ||
           fields[1].empty())
-        file.refuse(i + 1, "expected '# class <label><TAB><name>', found " + quoted(line));
+        file.refuse(i + 1, "expected '# class <label><TAB><name>', found " + common::quoted(line));
       if (!names.classes.emplace(label, std::string(fields[1])).second)
         file.refuse(i + 1, "class " + std::to_string(label) + " is named twice");
       continue;
@@ -27,8 +28,8 @@ NameTable read_name_table(const std::string& path) {
     if (line[0] == '#') continue;
     int gene = 0;
     if (fields.size() < 2 || !common::parse_int32(fields[0], gene) || fields[1].empty())
-      file.refuse(i + 1,
-                  "expected '<gene number><TAB><name>[<TAB><description>]', found " + quoted(line));
+      file.refuse(i + 1, "expected '<gene number><TAB><name>[<TAB><description>]', found " +
+                             common::quoted(line));
     const int expected = static_cast<int>(names.genes.size()) + 1;
     if (gene != expected)
       file.refuse(i + 1, "expected gene " + std::to_string(expected) + ", found gene " +

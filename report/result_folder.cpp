@@ -1,6 +1,7 @@
 #include "report/result_folder.hpp"
 
 #include "common/base/failure.hpp"
+#include "common/base/quoted_text.hpp"
 #include "common/table/number_parse.hpp"
 #include "common/table/token_stream.hpp"
 #include "report/text_file.hpp"
@@ -34,7 +35,7 @@ void read_ranking(const std::string& path, ResultFolder& folder) {
   const std::vector<std::string_view> lines = file.lines();
   if (lines.empty() || !lines[0].empty())
     file.refuse(1, "expected the empty first line of a ranking, found " +
-                       (lines.empty() ? std::string("an empty file") : quoted(lines[0])));
+                       (lines.empty() ? std::string("an empty file") : common::quoted(lines[0])));
   if (lines.size() < 2) file.refuse("holds no gene");
   const int genes = static_cast<int>(lines.size() - 1);
   folder.rank_of_gene.assign(static_cast<std::size_t>(genes), 0);
@@ -44,11 +45,12 @@ void read_ranking(const std::string& path, ResultFolder& folder) {
     int position = 0;
     RankedGene ranked;
     if (!parse_ranking_line(text, position, ranked))
-      file.refuse(line,
-                  "expected 'Gene <rank>::<relevance><TAB>Index::<gene>', found " + quoted(text));
+      file.refuse(line, "expected 'Gene <rank>::<relevance><TAB>Index::<gene>', found " +
+                            common::quoted(text));
     const int gene = ranked.gene;
     if (!(ranked.relevance >= 0 && ranked.relevance <= 1))
-      file.refuse(line, "the relevance of a gene lies between 0 and 1, found " + quoted(text));
+      file.refuse(line,
+                  "the relevance of a gene lies between 0 and 1, found " + common::quoted(text));
     if (position != rank)
       file.refuse(line,
                   "expected rank " + std::to_string(rank) + ", found " + std::to_string(position));
@@ -76,7 +78,7 @@ void check_table_header(const std::string& path) {
       common::fail(common::Fault::input_file,
                    path + ": header: expected the number of " + names[i] +
                        " (a whole number of 0 or more), found " +
-                       (token.data() ? quoted(token) : std::string("the end of the file")));
+                       (token.data() ? common::quoted(token) : std::string("the end of the file")));
     if (i == 0 && count == 0)
       common::fail(common::Fault::input_file, path + ": header: the table holds no samples");
   }
@@ -119,8 +121,8 @@ std::vector<ClusterGene> read_cluster(const std::string& path, int cluster, int 
     ClusterGene member;
     if (fields.size() != 2 || !common::parse_int32(fields[0], column) ||
         !common::parse_int32(fields[1], member.sign) || (member.sign != 1 && member.sign != -1))
-      file.refuse(i + 1,
-                  "expected '<0-based column> 1' or '<column> -1', found " + quoted(lines[i]));
+      file.refuse(i + 1, "expected '<0-based column> 1' or '<column> -1', found " +
+                             common::quoted(lines[i]));
     if (i == 0 && member.sign != 1) file.refuse(1, "the leader must have the sign 1");
     if (column < 0 || column >= genes)
       file.refuse(i + 1, "column " + std::to_string(column) + " is outside 0.." +

@@ -34,8 +34,4 @@ bool path_exists(const std::string& path);
 // The cells of `line` between each `separator`.
 std::vector<std::string_view> split_fields(std::string_view line, char separator);
 
-// `text` as it can safely be quoted on one line of an error message: at most 40
-// characters, anything but printable ASCII as \xHH.
-std::string quoted(std::string_view text);
-
 }  // namespace report

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "common/base/failure.hpp"
+#include "common/base/quoted_text.hpp"
 #include "sampletable/expression.hpp"
 #include "sampletable/fields.hpp"
 
@@ -50,12 +51,12 @@ void check_label(const std::string& path, const Label& label,
                   ": every sample needs a class; drop the sample from the matrix or give it one");
   if (is_missing_marker(label.text))
     refuse_at(path, label.line,
-              "the label " + shown(label.text) + " of " + sample +
+              "the label " + common::quoted(label.text) + " of " + sample +
                   " marks a missing class: every sample needs one; drop the sample from the "
                   "matrix or give it a class");
   if (label.text.find('\t') != std::string::npos)
     refuse_at(path, label.line,
-              "the label " + shown(label.text) + " of " + sample +
+              "the label " + common::quoted(label.text) + " of " + sample +
                   " holds a tab: give one label per line and nothing else");
 }
 
@@ -95,11 +96,12 @@ LabelList read_label_list(LineReader& in, const std::vector<std::string>& sample
   };
   if (!header && end - begin == samples + 1 && words != samples && !lines[begin].empty() &&
       unique_first()) {
-    list.notices.push_back(
-        path + ": line " + std::to_string(begin + 1) + " " + shown(unquoted(lines[begin])) +
-        " is taken for a header: the file has one line more than the " + std::to_string(samples) +
-        " samples, and no other line holds that value (--labels-header "
-        "says so outright)");
+    list.notices.push_back(path + ": line " + std::to_string(begin + 1) + " " +
+                           common::quoted(unquoted(lines[begin])) +
+                           " is taken for a header: the file has one line more than the " +
+                           std::to_string(samples) +
+                           " samples, and no other line holds that value (--labels-header "
+                           "says so outright)");
     ++begin;
   }
 
@@ -130,7 +132,7 @@ LabelList read_label_list(LineReader& in, const std::vector<std::string>& sample
                                               " is a header, give --labels-header"
                                         : "";
     refuse_at(path, extra.line,
-              "the label " + shown(extra.text) + " is one more than the " +
+              "the label " + common::quoted(extra.text) + " is one more than the " +
                   std::to_string(samples) + " samples" + other + header_hint);
   }
   if (labels.size() < samples)

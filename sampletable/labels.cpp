@@ -1,8 +1,8 @@
 #include "sampletable/labels.hpp"
 
 #include "common/base/failure.hpp"
+#include "common/base/quoted_text.hpp"
 #include "common/table/class_symbols.hpp"
-#include "sampletable/fields.hpp"
 
 namespace sampletable {
 
@@ -19,7 +19,7 @@ NumberedLabels number_by_first_appearance(const std::vector<std::string>& class_
 void require_two_classes(const NumberedLabels& labels, const std::string& path) {
   if (labels.classes() == 1)
     common::fail(common::Fault::input_file,
-                 path + ": every sample has the class " + shown(labels.class_names[0]) +
+                 path + ": every sample has the class " + common::quoted(labels.class_names[0]) +
                      ": genes are selected by how well they tell classes apart, so at least "
                      "two classes are needed");
 }

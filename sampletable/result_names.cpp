@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "common/base/failure.hpp"
+#include "common/base/quoted_text.hpp"
 #include "common/table/number_parse.hpp"
 #include "sampletable/fields.hpp"
 #include "sampletable/line_reader.hpp"
@@ -104,7 +105,7 @@ std::vector<std::string> read_gene_names(LineReader& in) {
     const int expected = static_cast<int>(names.size()) + 1;
     if (!common::parse_int32(trim_blanks(cells[0]), number) || number != expected)
       in.refuse("expected the line of gene " + std::to_string(expected) +
-                " (number<TAB>name<TAB>description), found " + shown(line));
+                " (number<TAB>name<TAB>description), found " + common::quoted(line));
     if (cells.size() < 2 || trim_blanks(cells[1]).empty())
       in.refuse("gene " + std::to_string(expected) + " has no name");
     names.emplace_back(trim_blanks(cells[1]));
@@ -132,15 +133,16 @@ AnnotatedResult annotate_result(const std::vector<std::string>& names,
       case ResultKind::relevance:
         if (line.empty()) break;
         if (!relevance_gene(line, number))
-          refuse_line(
-              result, i,
-              "expected 'Gene <position>::<relevance><TAB>Index::<gene>', found " + shown(line));
+          refuse_line(result, i,
+                      "expected 'Gene <position>::<relevance><TAB>Index::<gene>', found " +
+                          common::quoted(line));
         gene = number;
         break;
       case ResultKind::cluster:
         if (line.empty()) break;
         if (!cluster_index(line, number))
-          refuse_line(result, i, "expected '<column> 1' or '<column> -1', found " + shown(line));
+          refuse_line(result, i,
+                      "expected '<column> 1' or '<column> -1', found " + common::quoted(line));
         if (number < 0 || number >= genes)
           refuse_line(result, i,
                       "column " + std::to_string(number) + " is beyond the " +

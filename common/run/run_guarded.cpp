@@ -67,6 +67,11 @@ Failure failure_in_flight() {
 
 }  // namespace
 
+void warn(const char* program, const std::string& what) {
+  std::fprintf(stderr, "%s: %s\n", program, what.c_str());
+  std::fflush(stderr);
+}
+
 int run_guarded(const Reporting& reporting, const std::function<void()>& body) {
   try {
     body();

@@ -1,5 +1,6 @@
 #include "common/table/class_symbols.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "common/base/failure.hpp"
@@ -11,6 +12,17 @@ void require_class_count(int found, int declared) {
     fail(Fault::program, "the table declares " + std::to_string(declared) +
                              " classes but its labels take " + std::to_string(found) +
                              " distinct values");
+}
+
+bool is_single_class(std::span<const int> labels, int declared_classes) {
+  return declared_classes == 1 && !labels.empty() &&
+         std::all_of(labels.begin(), labels.end(), [&](int label) { return label == labels[0]; });
+}
+
+std::string single_class_warning(const std::string& table) {
+  return (table == "-" ? std::string("standard input") : table) +
+         ": warning: every sample has the same label, so the result says nothing about "
+         "separating classes";
 }
 
 }  // namespace common

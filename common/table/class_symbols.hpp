@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -34,5 +35,14 @@ ClassSymbols<Label> collect_class_symbols(std::span<const Label> labels) {
 // Fails with Fault::program unless `found` distinct labels equal the `declared` class count
 // (so always when `declared` <= 0).
 void require_class_count(int found, int declared);
+
+// Whether the table holds one class: `declared_classes` is 1 and every one of `labels` (at
+// least one) is the same. Such a table is valid, but a supervised result on it cannot
+// separate classes, which the programs warn about.
+bool is_single_class(std::span<const int> labels, int declared_classes);
+
+// That warning: "TABLE: warning: every sample has the same label, ..."; `table` is the input
+// path ("-": standard input).
+std::string single_class_warning(const std::string& table);
 
 }  // namespace common
