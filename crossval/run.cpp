@@ -144,8 +144,8 @@ int run_crossval(int argc, char** argv) {
         options.output, final_names, inputs,
         options.fold ? common::FolderLock::while_committing : common::FolderLock::whole_run);
     const int threads = options.threads.value_or(common::default_thread_count());
-    const auto table =
-        common::read_sample_table<double>(options.table, /*refuse_empty=*/true, threads);
+    std::vector<common::MidpointFloats::Reading> midpoint_readings;
+    const auto table = read_table_keeping_midpoints(options.table, threads, midpoint_readings);
     common::ThreadPool pool(threads);
     const std::string shown_table = options.table == "-" ? "standard input" : options.table;
     require_finite_values(table, shown_table, pool);
@@ -179,7 +179,7 @@ int run_crossval(int argc, char** argv) {
           if (beside) common::block_stop_signals_in_this_thread();
           return geneclust::fingerprint_input(options.table);
         });
-    const InputFloats floats(table, options.table, pool);
+    const InputFloats floats(table, midpoint_readings);
     const bool show_progress = ::isatty(STDERR_FILENO) == 1 && !options.fold;
     const CvResult result = cross_validate(
         table, floats, classes, settings, pool,

@@ -91,9 +91,15 @@ void run_case(unsigned char choice, std::string_view first, std::string_view sec
       options.separator = separators[choice / 12 % 4];
       const ExpressionMatrix matrix = sampletable::read_delimited(first_input, options);
       check_matrix(matrix);
-      const sampletable::LabelList list = sampletable::read_label_list(
-          second_input, matrix.sample_names, {matrix.genes(), "rows", "--genes-in-columns"},
-          choice / 48 % 2 == 1);
+      sampletable::LabelFileOptions label_options;
+      if (choice / 48 % 2 == 1) label_options.header = true;
+      const sampletable::LabelList list =
+          sampletable::read_label_file(second_input,
+                                       {matrix.sample_names,
+                                        matrix.samples_numbered,
+                                        {matrix.genes(), "rows", "--genes-in-columns"}},
+                                       label_options);
+      require(list.kept.size() == list.labels.size());
       convert(matrix, list.labels, "second");
       break;
     }

@@ -113,6 +113,19 @@ std::string gene_and_sample(const ExpressionMatrix& matrix, int gene, int sample
   return text.append(sample_named(matrix.sample_names, static_cast<std::size_t>(sample)));
 }
 
+void keep_samples(ExpressionMatrix& matrix, const std::vector<std::size_t>& kept) {
+  const auto samples = static_cast<std::size_t>(matrix.samples());
+  std::vector<double> by_gene;
+  by_gene.reserve(kept.size() * matrix.gene_names.size());
+  for (std::size_t g = 0; g < matrix.gene_names.size(); ++g)
+    for (std::size_t s : kept) by_gene.push_back(matrix.by_gene[g * samples + s]);
+  std::vector<std::string> names;
+  names.reserve(kept.size());
+  for (std::size_t s : kept) names.push_back(std::move(matrix.sample_names[s]));
+  matrix.by_gene = std::move(by_gene);
+  matrix.sample_names = std::move(names);
+}
+
 void check_table_size(const std::string& what, long long genes, long long samples) {
   if (genes > INT_MAX || samples > INT_MAX)
     common::fail(common::Fault::input_file, what + ": " + std::to_string(genes) + " genes and " +

@@ -81,16 +81,19 @@ std::vector<std::string> split_words(std::string_view line) {
 char detect_separator(std::string_view line) {
   if (line.find('\t') != std::string_view::npos) return '\t';
   bool quoted = false;
-  bool semicolon = false, comma = false;
+  bool semicolon = false, comma = false, blank = false;
   for (char c : line) {
     if (c == '"') quoted = !quoted;
     if (!quoted) {
       semicolon = semicolon || c == ';';
       comma = comma || c == ',';
+      blank = blank || c == ' ';
     }
   }
   if (semicolon && !comma) return ';';
   if (line.find(',') != std::string_view::npos) return ',';
+  // R's write.table by default: names in quotes, one blank between cells.
+  if (blank && !line.empty() && line.front() == '"') return ' ';
   return '\t';
 }
 
@@ -102,6 +105,8 @@ std::string separator_name(char separator) {
       return "comma";
     case ';':
       return "semicolon";
+    case ' ':
+      return "space";
   }
   return common::quoted(std::string_view(&separator, 1));
 }

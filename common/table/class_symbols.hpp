@@ -41,8 +41,12 @@ void require_class_count(int found, int declared);
 // separate classes, which the programs warn about.
 bool is_single_class(std::span<const int> labels, int declared_classes);
 
-// That warning: "TABLE: warning: every sample has the same label, ..."; `table` is the input
-// path ("-": standard input).
+// What the programs say of such a table, and the in-memory calls' refusal of one.
+inline constexpr const char* single_class_note =
+    "every sample has the same label, so the result says nothing about separating classes";
+
+// The programs' warning: "TABLE: warning: every sample has the same label, ..."; `table` is the
+// input path ("-": standard input).
 std::string single_class_warning(const std::string& table);
 
 }  // namespace common
