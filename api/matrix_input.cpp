@@ -12,7 +12,7 @@
 namespace api {
 
 int thread_count(int threads) {
-  return threads > 0 ? threads : common::default_thread_count();
+  return threads > 0 ? common::capped_thread_count(threads) : common::default_thread_count();
 }
 
 void require_shape(std::int64_t samples, std::int64_t genes, bool refuse_empty) {

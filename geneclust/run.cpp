@@ -12,6 +12,7 @@
 #include "geneclust/result_files.hpp"
 #include "geneclust/run_clock.hpp"
 #include "geneclust/run_record.hpp"
+#include "results/file_names.hpp"
 
 namespace geneclust {
 
@@ -25,9 +26,10 @@ int run_geneclust(int argc, char** argv) {
     const bool recorded = options.output_folder.has_value();
     if (recorded && options.output_folder->empty())
       common::fail(common::Fault::output_file, "the output folder (-o) is an empty name");
-    std::vector<std::string> final_names = result_file_names();
+    std::vector<std::string> final_names = results::result_file_names();
     if (recorded)
-      for (std::string& name : run_record_file_names()) final_names.push_back(std::move(name));
+      for (std::string& name : results::run_record_file_names())
+        final_names.push_back(std::move(name));
     // Taken before the table is read: a folder another run is writing, or a result name that is
     // a link or the input itself, stops the run before any work.
     const std::string& input_path = *options.input_path;
@@ -38,10 +40,11 @@ int run_geneclust(int argc, char** argv) {
       common::warn("geneclust", common::single_class_warning(input_path));
 
     ExtraFiles record_files;
-    RunRecord record;
+    results::RunRecord record;
     if (recorded) {
-      record = make_run_record("geneclust", argc, argv, input_path, fingerprint_input(input_path),
-                               table.samples, table.genes, table.classes, options.threshold);
+      record = make_run_record("geneclust", argc, argv, input_path,
+                               results::fingerprint_input(input_path), table.samples, table.genes,
+                               table.classes, options.threshold);
       record_files = [&record](common::ResultSet& set, const Selection& selection) {
         write_clusters_tsv(set, selection, {});
         record.clusters = selection.cluster_count();

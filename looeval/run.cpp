@@ -68,8 +68,8 @@ int run_looeval(int argc, char** argv) {
         common::warn("looeval", common::single_class_warning(argv[1]));
 
       stage = "for the nearest samples and the scratch of the distances";
-      const DistanceScheme scheme =
-          choose_scheme(table.samples, table.genes, common::default_thread_count());
+      const DistanceScheme scheme = choose_scheme(
+          table.samples, table.genes, leave_one_out_threads(table, common::default_thread_count()));
       common::ThreadPool pool(scheme.threads);
       const int correct = leave_one_out_correct(table, classes, scheme, pool);
       common::TextWriter& console = common::standard_output();

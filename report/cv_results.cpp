@@ -7,14 +7,17 @@
 #include "common/base/quoted_text.hpp"
 #include "common/table/number_parse.hpp"
 #include "report/result_folder.hpp"
-#include "report/text_file.hpp"
+#include "results/text_input.hpp"
 
 namespace report {
 namespace {
 
+using results::path_exists;
+using results::split_fields;
+
 // The data lines of a tab-separated file after its header, which must be one of `headers`;
 // returns the index of the header found.
-std::size_t check_header(const TextFile& file, const std::vector<std::string_view>& lines,
+std::size_t check_header(const results::TextInput& file, const std::vector<std::string_view>& lines,
                          const std::vector<std::string>& headers) {
   for (std::size_t i = 0; i < headers.size(); ++i)
     if (!lines.empty() && lines[0] == headers[i]) return i;
@@ -25,7 +28,8 @@ std::size_t check_header(const TextFile& file, const std::vector<std::string_vie
                      (lines.empty() ? std::string("an empty file") : common::quoted(lines[0])));
 }
 
-int whole_field(const TextFile& file, std::size_t line, std::string_view field, const char* what) {
+int whole_field(const results::TextInput& file, std::size_t line, std::string_view field,
+                const char* what) {
   int value = 0;
   if (!common::parse_int32(field, value) || value < 0)
     file.refuse(line, std::string("expected ") + what + " (a whole number of 0 or more), found " +
@@ -33,7 +37,7 @@ int whole_field(const TextFile& file, std::size_t line, std::string_view field, 
   return value;
 }
 
-std::vector<std::string_view> row_fields(const TextFile& file, std::size_t line,
+std::vector<std::string_view> row_fields(const results::TextInput& file, std::size_t line,
                                          std::string_view text, std::size_t count) {
   std::vector<std::string_view> fields = split_fields(text, '\t');
   if (fields.size() != count)
@@ -43,7 +47,7 @@ std::vector<std::string_view> row_fields(const TextFile& file, std::size_t line,
 }
 
 std::vector<AccuracyRow> read_accuracy(const std::string& path, int samples) {
-  const TextFile file(path);
+  const results::TextInput file = results::TextInput::result_file(path);
   const std::vector<std::string_view> lines = file.lines();
   check_header(file, lines, {"features\tselection\tcorrect\tsamples\taccuracy"});
   if (lines.size() != 6)
@@ -79,7 +83,7 @@ std::vector<AccuracyRow> read_accuracy(const std::string& path, int samples) {
 
 // The fold count: the largest fold number, every sample listed once in order.
 int read_fold_count(const std::string& path, int samples) {
-  const TextFile file(path);
+  const results::TextInput file = results::TextInput::result_file(path);
   const std::vector<std::string_view> lines = file.lines();
   check_header(file, lines, {"sample\tfold\tlabel\tfull\trelevant\tmean"});
   if (static_cast<int>(lines.size()) - 1 != samples)
@@ -105,7 +109,7 @@ int read_fold_count(const std::string& path, int samples) {
 }
 
 std::vector<FoldChoice> read_fold_choices(const std::string& path, int genes, int folds) {
-  const TextFile file(path);
+  const results::TextInput file = results::TextInput::result_file(path);
   const std::vector<std::string_view> lines = file.lines();
   const bool named =
       check_header(file, lines, {"gene\tleader\tmember\ttop", "gene\tleader\tmember\ttop\tname"}) ==

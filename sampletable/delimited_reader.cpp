@@ -65,15 +65,17 @@ std::vector<std::size_t> place_text_columns(const LineReader& in, RawTable& raw,
     for (std::size_t h = 0; h < raw.header.size(); ++h) {
       if (trim_blanks(raw.header[h]) != name) continue;
       if (at)
-        common::fail(common::Fault::input_file,
-                     in.path() + ":" + std::to_string(raw.header_line) + ": the header names " +
-                         common::quoted(name) + " twice (columns " + std::to_string(*at + offset + 1) +
-                         " and " + std::to_string(h + offset + 1) + ")");
+        common::fail(common::Fault::input_file, in.path() + ":" + std::to_string(raw.header_line) +
+                                                    ": the header names " + common::quoted(name) +
+                                                    " twice (columns " +
+                                                    std::to_string(*at + offset + 1) + " and " +
+                                                    std::to_string(h + offset + 1) + ")");
       at = h;
     }
     if (!at)
       common::fail(common::Fault::input_file, in.path() + ":" + std::to_string(raw.header_line) +
-                                                  ": the header has no " + "column " + common::quoted(name));
+                                                  ": the header has no " + "column " +
+                                                  common::quoted(name));
     found.emplace_back(*at, f);
   }
   std::sort(found.rbegin(), found.rend());
@@ -162,8 +164,9 @@ RawTable read_raw(LineReader& in, char separator, const std::vector<std::string>
                                                 std::to_string(raw.header_line));
   for (const TextField& field : raw.text_rows)
     if (!field.found)
-      common::fail(common::Fault::input_file,
-                   in.path() + ": no line is named " + common::quoted(field.name) + " in its first column");
+      common::fail(
+          common::Fault::input_file,
+          in.path() + ": no line is named " + common::quoted(field.name) + " in its first column");
   return raw;
 }
 

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "results/text_input.hpp"
+
 namespace sampletable {
 
 // How the cells of a line are separated.
@@ -41,7 +43,7 @@ char detect_separator(std::string_view line);
 std::string separator_name(char separator);
 
 // `text` without the blanks (spaces and tabs) at either end.
-std::string_view trim_blanks(std::string_view text);
+using results::trim_blanks;
 
 // Whether `a` and `b` are the same text but for the case of ASCII letters.
 bool equals_ignoring_case(std::string_view a, std::string_view b);

@@ -63,11 +63,12 @@ LabelList read_one_column(const std::string& path, const std::vector<std::string
   if (may_guess && end - begin == samples + 1 && words != samples) {
     // Whether the first line's value stands on no other line: a header, not a label.
     if (value_counts(lines, begin, end)[unquoted(lines[begin])] == 1) {
-      list.notices.push_back(
-          path + ": line " + std::to_string(begin + 1) + " " + common::quoted(unquoted(lines[begin])) +
-          " is taken for a header: the file has one line more than the " + std::to_string(samples) +
-          " samples, and no other line holds that value (--labels-header "
-          "says so outright)");
+      list.notices.push_back(path + ": line " + std::to_string(begin + 1) + " " +
+                             common::quoted(unquoted(lines[begin])) +
+                             " is taken for a header: the file has one line more than the " +
+                             std::to_string(samples) +
+                             " samples, and no other line holds that value (--labels-header "
+                             "says so outright)");
       ++begin;
     }
   } else if (may_guess && end - begin == samples && samples > 2) {
@@ -161,7 +162,8 @@ LabelList labels_from_table(const std::string& path, const std::string& field,
                             const std::vector<std::string>& cells, const std::vector<int>& lines,
                             const std::vector<std::string>& sample_names) {
   LabelList list;
-  list.class_hint = "is " + common::quoted(field) + " the class column? give its name to --label-column";
+  list.class_hint =
+      "is " + common::quoted(field) + " the class column? give its name to --label-column";
   for (std::size_t i = 0; i < cells.size(); ++i) {
     check_label(path, {cells[i], lines[i]}, sample_names, i);
     list.labels.push_back(cells[i]);

@@ -150,8 +150,9 @@ class SheetReading {
       for (std::size_t c = 0; c < cells_.columns; ++c) {
         if (title(c) != reference || reference.empty()) continue;
         if (found)
-          refuse(std::string(option) + " " + common::quoted(reference) + ": the header names columns " +
-                 std::to_string(*found + 1) + " and " + std::to_string(c + 1) + " so");
+          refuse(std::string(option) + " " + common::quoted(reference) +
+                 ": the header names columns " + std::to_string(*found + 1) + " and " +
+                 std::to_string(c + 1) + " so");
         found = c;
       }
       if (found) {
@@ -163,9 +164,10 @@ class SheetReading {
     if (common::parse_int32(reference, number) && number >= 1 &&
         static_cast<std::size_t>(number) <= cells_.columns)
       return static_cast<std::size_t>(number) - 1;
-    refuse(std::string(option) + " " + common::quoted(reference) + ": the sheet has no column of that " +
-           "name or number (" + columns_listed() + "); give a name of its header or a number " +
-           "from 1 to " + std::to_string(cells_.columns));
+    refuse(std::string(option) + " " + common::quoted(reference) +
+           ": the sheet has no column of that " + "name or number (" + columns_listed() +
+           "); give a name of its header or a number " + "from 1 to " +
+           std::to_string(cells_.columns));
   }
 
   // The one column of which more than half of the rows name samples of the table.
@@ -211,7 +213,8 @@ class SheetReading {
              "), so no row can be matched to a sample: give --label-column NAME|N to take the "
              "labels of that column in the order of the table's samples");
     std::vector<std::string> first;
-    for (std::size_t i = 0; i < names.size() && i < 3; ++i) first.push_back(common::quoted(names[i]));
+    for (std::size_t i = 0; i < names.size() && i < 3; ++i)
+      first.push_back(common::quoted(names[i]));
     refuse(sheet + ", but no column holds the table's sample names (" + first_ten(first) +
            ", ...): give --sample-column NAME|N for the column that names the samples, or "
            "--label-column NAME|N alone to take the labels of that column in the order of the "

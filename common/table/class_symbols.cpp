@@ -20,8 +20,7 @@ bool is_single_class(std::span<const int> labels, int declared_classes) {
 }
 
 std::string single_class_warning(const std::string& table) {
-  return (table == "-" ? std::string("standard input") : table) + ": warning: " +
-         single_class_note;
+  return (table == "-" ? std::string("standard input") : table) + ": warning: " + single_class_note;
 }
 
 }  // namespace common

@@ -20,6 +20,7 @@
 #include "geneclust/engine.hpp"
 #include "geneclust/gene_columns.hpp"
 #include "geneclust/result_files.hpp"
+#include "results/file_names.hpp"
 #include "tests/support/process.hpp"
 
 namespace {
@@ -35,7 +36,9 @@ RunResult run_in(const ScratchDir& dir, const std::vector<std::string>& args,
                  const char* program = GENECLUST_CV_PATH) {
   std::vector<std::string> argv = {program};
   argv.insert(argv.end(), args.begin(), args.end());
-  return test_support::run_program(argv, test_support::in_dir(dir.path()));
+  test_support::RunOptions options = test_support::in_dir(dir.path());
+  options.env["OMP_DYNAMIC"] = "false";  // small tables too use every thread of -j
+  return test_support::run_program(argv, options);
 }
 
 Files files_in(const std::string& dir, const std::string& except) {
@@ -171,7 +174,7 @@ TEST(CrossvalRun, AFoldsSelectionIsGeneclustOnItsTrainingSamples) {
   const geneclust::Selection selection = geneclust::select_genes(columns, labels, 3, 0.9);
   ScratchDir ours;
   {
-    common::ResultSet set(ours.path(), geneclust::result_file_names(), {});
+    common::ResultSet set(ours.path(), results::result_file_names(), {});
     geneclust::write_result_files(set, selection, columns, labels, 3);
     geneclust::commit_result_files(set);
   }

@@ -141,10 +141,11 @@ TEST(BadFolder, NamesFileAtOddsWithTheFolder) {
   };
   const Case cases[] = {
       {"# class 1\tB\n1\tA\n2\tB\n",
-       names + ": names 2 genes, but " + dir.file("RelevanceValues_1.txt") + " ranks 10"},
-      {"1\tA\n3\tC\n", names + ":2: expected gene 2, found gene 3"},
+       names + ": names 2 genes, but the ranking " + dir.file("RelevanceValues_1.txt") + " has 10"},
+      {"1\tA\n3\tC\n",
+       names + ":2: expected the line of gene 2 (number<TAB>name<TAB>description), found '3\\tC'"},
       {"x\tA\n",
-       names + ":1: expected '<gene number><TAB><name>[<TAB><description>]', found 'x\\tA'"},
+       names + ":1: expected the line of gene 1 (number<TAB>name<TAB>description), found 'x\\tA'"},
       {"# class one\tB\n",
        names + ":1: expected '# class <label><TAB><name>', found '# class one\\tB'"},
   };

@@ -1,11 +1,11 @@
-#include "report/json_reader.hpp"
+#include "results/json_reader.hpp"
 
 #include "common/base/failure.hpp"
 #include "common/base/quoted_text.hpp"
 #include "common/table/number_parse.hpp"
-#include "report/text_file.hpp"
+#include "results/text_input.hpp"
 
-namespace report {
+namespace results {
 
 const JsonValue* JsonValue::find(std::string_view key) const {
   const JsonValue* found = nullptr;
@@ -267,4 +267,4 @@ JsonValue parse_json(std::string_view text, const std::string& source) {
   return JsonParser(text, source).document();
 }
 
-}  // namespace report
+}  // namespace results
