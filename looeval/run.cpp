@@ -8,8 +8,8 @@
 #include "common/base/thread_pool.hpp"
 #include "common/base/version.hpp"
 #include "common/output/text_writer.hpp"
+#include "common/run/class_warnings.hpp"
 #include "common/run/run_guarded.hpp"
-#include "common/table/class_symbols.hpp"
 #include "common/table/row_matrix.hpp"
 #include "common/table/sample_table.hpp"
 #include "looeval/class_symbols.hpp"
@@ -65,7 +65,7 @@ int run_looeval(int argc, char** argv) {
       stage = "for the class symbols";
       const ClassSymbols classes = findclasssymbol(table.labels, table.classes);
       if (common::is_single_class(table.labels, table.classes))
-        common::warn("looeval", common::single_class_warning(argv[1]));
+        common::warn_about_table("looeval", argv[1], common::single_class_note);
 
       stage = "for the nearest samples and the scratch of the distances";
       const DistanceScheme scheme = choose_scheme(

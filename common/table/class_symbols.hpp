@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <span>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -35,18 +34,5 @@ ClassSymbols<Label> collect_class_symbols(std::span<const Label> labels) {
 // Fails with Fault::program unless `found` distinct labels equal the `declared` class count
 // (so always when `declared` <= 0).
 void require_class_count(int found, int declared);
-
-// Whether the table holds one class: `declared_classes` is 1 and every one of `labels` (at
-// least one) is the same. Such a table is valid, but a supervised result on it cannot
-// separate classes, which the programs warn about.
-bool is_single_class(std::span<const int> labels, int declared_classes);
-
-// What the programs say of such a table, and the in-memory calls' refusal of one.
-inline constexpr const char* single_class_note =
-    "every sample has the same label, so the result says nothing about separating classes";
-
-// The programs' warning: "TABLE: warning: every sample has the same label, ..."; `table` is the
-// input path ("-": standard input).
-std::string single_class_warning(const std::string& table);
 
 }  // namespace common
