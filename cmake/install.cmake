@@ -79,13 +79,13 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-# The dependencies are those of the binaries as built (zlib among them when it is linked),
+# The dependencies are those of the binaries as built (nettle, and zlib when it is linked),
 # found by dpkg-shlibdeps where it is installed.
 find_program(DPKG_SHLIBDEPS_PROGRAM dpkg-shlibdeps)
 if(DPKG_SHLIBDEPS_PROGRAM)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libnettle8")
   get_target_property(common_libraries common_table LINK_LIBRARIES)
   if("ZLIB::ZLIB" IN_LIST common_libraries)
     string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", zlib1g")

@@ -6,21 +6,30 @@ float accuracy_percent(int correct, int samples) {
   return static_cast<float>(correct) * 100.0f / static_cast<float>(samples);
 }
 
+std::array<AccuracyRow, 5> accuracy_rows(const Scores& scores) {
+  return {{{"full", "none", scores.full},
+           {"relevant", "inside_folds", scores.relevant_inside},
+           {"mean", "inside_folds", scores.mean_inside},
+           {"relevant", "all_samples", scores.relevant_all_samples},
+           {"mean", "all_samples", scores.mean_all_samples}}};
+}
+
+std::vector<GeneChoices> gene_choices(const CvResult& result, int genes) {
+  std::vector<GeneChoices> counts(static_cast<std::size_t>(genes) + 1);
+  for (const FoldOutcome& fold : result.folds) {
+    for (int g : fold.leaders) ++counts[static_cast<std::size_t>(g)].leader;
+    for (int g : fold.members) ++counts[static_cast<std::size_t>(g)].member;
+    for (int g : fold.top) ++counts[static_cast<std::size_t>(g)].top;
+  }
+  return counts;
+}
+
 namespace {
 
 void write_accuracy(common::ResultSet& set, const Scores& scores, int samples) {
   auto out = set.create(accuracy_file_name);
   out.text("features\tselection\tcorrect\tsamples\taccuracy\n");
-  const struct {
-    const char* features;
-    const char* selection;
-    int correct;
-  } rows[] = {{"full", "none", scores.full},
-              {"relevant", "inside_folds", scores.relevant_inside},
-              {"mean", "inside_folds", scores.mean_inside},
-              {"relevant", "all_samples", scores.relevant_all_samples},
-              {"mean", "all_samples", scores.mean_all_samples}};
-  for (const auto& row : rows) {
+  for (const AccuracyRow& row : accuracy_rows(scores)) {
     out.text(row.features);
     out.text("\t");
     out.text(row.selection);
@@ -62,22 +71,12 @@ void write_predictions(common::ResultSet& set, const CvResult& result,
 
 void write_genes(common::ResultSet& set, const CvResult& result, int genes,
                  const std::vector<std::string>* names) {
-  struct Counts {
-    int leader = 0;
-    int member = 0;
-    int top = 0;
-  };
-  std::vector<Counts> counts(static_cast<std::size_t>(genes) + 1);
-  for (const FoldOutcome& fold : result.folds) {
-    for (int g : fold.leaders) ++counts[static_cast<std::size_t>(g)].leader;
-    for (int g : fold.members) ++counts[static_cast<std::size_t>(g)].member;
-    for (int g : fold.top) ++counts[static_cast<std::size_t>(g)].top;
-  }
+  const std::vector<GeneChoices> counts = gene_choices(result, genes);
   auto out = set.create(genes_file_name);
   out.text(names ? "gene\tleader\tmember\ttop\tname\n" : "gene\tleader\tmember\ttop\n");
   for (int g = 1; g <= genes; ++g) {
-    const Counts& c = counts[static_cast<std::size_t>(g)];
-    if (c.leader == 0 && c.member == 0 && c.top == 0) continue;
+    const GeneChoices& c = counts[static_cast<std::size_t>(g)];
+    if (!c.any()) continue;
     out.integer(g);
     for (int value : {c.leader, c.member, c.top}) {
       out.text("\t");

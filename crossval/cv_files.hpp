@@ -2,6 +2,7 @@
 // often each gene was chosen.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,26 @@ inline constexpr const char* genes_file_name = "cv_genes.tsv";
 // The share of correct predictions in percent as looeval computes it, in single precision:
 // (float)correct * 100 / (float)samples.
 float accuracy_percent(int correct, int samples);
+
+// The five ways of scoring as "cv_accuracy.tsv" names and lists them, with their correct
+// predictions.
+struct AccuracyRow {
+  const char* features;
+  const char* selection;
+  int correct;
+};
+std::array<AccuracyRow, 5> accuracy_rows(const Scores& scores);
+
+// How often a gene was chosen in the folds: as a cluster's leader, as a member, among the
+// fold's first k of the relevance order.
+struct GeneChoices {
+  int leader = 0;
+  int member = 0;
+  int top = 0;
+  bool any() const { return leader != 0 || member != 0 || top != 0; }
+};
+// Indexed by gene number, 1 to `genes` (entry 0 unused).
+std::vector<GeneChoices> gene_choices(const CvResult& result, int genes);
 
 // Stages the three files in `set`:
 // "cv_accuracy.tsv": features, selection, correct, samples and accuracy ("%.2f") of the five

@@ -1,14 +1,11 @@
 #include "crossval/options.hpp"
 
-#include <getopt.h>
-
-#include <charconv>
-#include <cmath>
-#include <cstring>
-#include <string_view>
+#include <string>
+#include <vector>
 
 #include "common/base/failure.hpp"
-#include "common/table/number_parse.hpp"
+#include "common/run/command_line.hpp"
+#include "common/run/option_values.hpp"
 
 namespace crossval {
 
@@ -48,89 +45,68 @@ namespace {
   common::fail(common::Fault::usage_error, what);
 }
 
-template <class Integer>
-Integer whole_integer(const char* option, const char* text, Integer least) {
-  Integer value{};
-  const std::string_view view(text);
-  const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
-  if (view.empty() || error != std::errc{} || end != view.data() + view.size() || value < least)
-    usage_error(std::string(option) + " " + text + ": expected a whole number of at least " +
-                std::to_string(least));
-  return value;
-}
+enum LongOnly { help_key = 256, version_key, fold_key, merge_key };
 
-double threshold_value(const char* text) {
-  double value = 0.0;
-  if (!common::parse_real(std::string_view(text), value) || !std::isfinite(value))
-    usage_error(std::string("-t ") + text + ": expected a finite real number");
-  return value;
-}
+constexpr common::NamedOption named_options[] = {
+    {'f', "file", "a value"},       {'t', "threshold", "a value"},
+    {'k', "folds", "a value"},      {'s', "seed", "a value"},
+    {'j', "threads", "a value"},    {'o', "output", "a value"},
+    {'n', "names", "a value"},      {help_key, "help"},
+    {version_key, "version"},       {fold_key, "fold", "a value"},
+    {merge_key, "merge", "a value"}};
 
 }  // namespace
 
 CvOptions parse_cv_options(int argc, char** argv) {
-  static const option long_options[] = {
-      {"file", required_argument, nullptr, 'f'},    {"threshold", required_argument, nullptr, 't'},
-      {"folds", required_argument, nullptr, 'k'},   {"seed", required_argument, nullptr, 's'},
-      {"threads", required_argument, nullptr, 'j'}, {"output", required_argument, nullptr, 'o'},
-      {"names", required_argument, nullptr, 'n'},   {"help", no_argument, nullptr, 'H'},
-      {"version", no_argument, nullptr, 'V'},       {"fold", required_argument, nullptr, 'F'},
-      {"merge", required_argument, nullptr, 'M'},   {nullptr, 0, nullptr, 0}};
   CvOptions options;
   bool have_table = false;
   bool run_settings = false;  // an option that only a run (not a merge) takes
-  optind = 0;
-  opterr = 0;  // faults are reported as usage errors below, in one format
-  for (;;) {
-    const int option = getopt_long(argc, argv, ":f:t:k:s:j:o:n:", long_options, nullptr);
-    if (option == -1) break;
-    switch (option) {
-      case 'f':
-        options.table = optarg;
-        have_table = true;
-        break;
-      case 't':
-        run_settings = true;
-        options.threshold = threshold_value(optarg);
-        break;
-      case 'k':
-        options.folds = whole_integer<int>("-k", optarg, 2);
-        break;
-      case 's':
-        run_settings = true;
-        options.seed = whole_integer<std::uint64_t>("-s", optarg, 0);
-        break;
-      case 'j':
-        options.threads = whole_integer<int>("-j", optarg, 1);
-        break;
-      case 'o':
-        options.output = optarg;
-        if (options.output.empty()) usage_error("-o: the folder name is empty");
-        break;
-      case 'n':
-        options.names = optarg;
-        break;
-      case 'F':
-        options.fold = whole_integer<int>("--fold", optarg, 0);
-        break;
-      case 'M':
-        options.merge = optarg;
-        if (options.merge->empty()) usage_error("--merge: the folder name is empty");
-        break;
-      case 'H':
-        options.help = true;
-        return options;
-      case 'V':
-        options.version = true;
-        return options;
-      case ':':
-        usage_error(std::string("option ") + argv[optind - 1] + " needs a value");
-      default:
-        usage_error(optopt != 0 ? std::string("unknown option -") + static_cast<char>(optopt)
-                                : std::string("unknown option ") + argv[optind - 1]);
-    }
-  }
-  if (optind < argc) usage_error(std::string("unexpected argument ") + argv[optind]);
+  const std::vector<std::string> operands =
+      common::read_command_line(argc, argv, named_options, "", [&](const common::OptionUse& use) {
+        switch (use.key) {
+          case 'f':
+            options.table = use.value;
+            have_table = true;
+            break;
+          case 't':
+            run_settings = true;
+            options.threshold = common::finite_real_option("-t", use.value);
+            break;
+          case 'k':
+            options.folds = common::whole_number_option<int>("-k", use.value, 2);
+            break;
+          case 's':
+            run_settings = true;
+            options.seed = common::whole_number_option<std::uint64_t>("-s", use.value, 0);
+            break;
+          case 'j':
+            options.threads = common::whole_number_option<int>("-j", use.value, 1);
+            break;
+          case 'o':
+            options.output = use.value;
+            if (options.output.empty()) usage_error("-o: the folder name is empty");
+            break;
+          case 'n':
+            options.names = use.value;
+            break;
+          case fold_key:
+            options.fold = common::whole_number_option<int>("--fold", use.value, 0);
+            break;
+          case merge_key:
+            options.merge = use.value;
+            if (options.merge->empty()) usage_error("--merge: the folder name is empty");
+            break;
+          case help_key:
+            options.help = true;
+            return false;
+          case version_key:
+            options.version = true;
+            return false;
+        }
+        return true;
+      });
+  if (options.help || options.version) return options;
+  if (!operands.empty()) usage_error("unexpected argument " + operands[0]);
   if (options.merge) {
     if (have_table || run_settings || options.fold || options.folds || options.threads ||
         options.output != ".")

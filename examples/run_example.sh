@@ -8,8 +8,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-# What the build and the test suite need from Debian's archive (zlib for compressed input).
-packages=(g++ make cmake libgtest-dev groff-base zlib1g-dev)
+# What the build and the test suite need from Debian's archive (zlib for compressed input,
+# nettle for the SHA-256 of the run records).
+packages=(g++ make cmake libgtest-dev groff-base zlib1g-dev nettle-dev)
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")

@@ -45,17 +45,20 @@ void require_finite_moments(const double* values, int samples, GeneMoments momen
                    "the range of double precision)");
 }
 
+GeneMoments normalize_gene(double* values, int samples, int gene) {
+  const GeneMoments moments = gene_moments(values, samples);
+  require_finite_moments(values, samples, moments, gene);
+  for (int j = 0; j < samples; ++j) values[j] = normalised_value(values[j], moments);
+  return moments;
+}
+
 void make_normalize(common::RowMatrix<double>& by_gene, int samples, int genes,
                     common::ThreadPool* pool) {
   // Each gene keeps its own order of summation; a chunk stops at its first failing gene, so the
   // gene named is the first failing one in column order.
-  for_chunks(pool, genes, 16, [&](int from, int to, int) {
-    for (int g = from; g < to; ++g) {
-      double* v = by_gene[g];
-      const GeneMoments moments = gene_moments(v, samples);
-      require_finite_moments(v, samples, moments, g + 1);
-      for (int j = 0; j < samples; ++j) v[j] = normalised_value(v[j], moments);
-    }
+  // Per gene: its sum, its squares and the normalised values.
+  for_chunks(pool, genes, 3.0 * samples, [&](int from, int to, int) {
+    for (int g = from; g < to; ++g) normalize_gene(by_gene[g], samples, g + 1);
   });
 }
 

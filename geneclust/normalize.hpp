@@ -30,6 +30,10 @@ inline double normalised_value(double value, GeneMoments moments) {
 // otherwise turn the gene into zeros or NaNs without a word.
 void require_finite_moments(const double* values, int samples, GeneMoments moments, int gene);
 
+// Normalises the `samples` values of the 1-based `gene` in place with their own moments, after
+// checking them with require_finite_moments, and returns the moments.
+GeneMoments normalize_gene(double* values, int samples, int gene);
+
 // Normalises each of the `genes` rows of `by_gene` (each `samples` values) in place with its
 // own moments, after checking them with require_finite_moments; on a failure, the gene named is
 // the first failing one. The genes are spread over `pool` (none: the calling thread alone).

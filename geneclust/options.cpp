@@ -2,14 +2,13 @@
 
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 #include "common/base/failure.hpp"
 #include "common/base/version.hpp"
-#include "common/table/number_parse.hpp"
+#include "common/run/option_values.hpp"
 
 namespace geneclust {
 
@@ -65,19 +64,22 @@ bool takes_value(char option) {
 double parse_threshold(const char* text) {
   double value = 0;
   const std::string shown = std::string("-t '") + text + "'";
-  if (!common::parse_real(text, value))
-    common::fail(common::Fault::usage_error,
-                 shown +
-                     ": the threshold must be a number such as 0.9, with nothing before or "
-                     "after it");
-  // Similarities lie in (0, 1]: no similarity exceeds nan or +inf, and every one exceeds
-  // -inf, so such a threshold would decide nothing.
-  if (!std::isfinite(value))
-    common::fail(common::Fault::usage_error,
-                 shown +
-                     ": the threshold must be a finite number; an infinite or not-a-number "
-                     "threshold admits every gene to a cluster or none");
-  return value;
+  switch (common::read_finite_real(text, value)) {
+    case common::NumberProblem::none:
+      return value;
+    case common::NumberProblem::not_finite:
+      // Similarities lie in (0, 1]: no similarity exceeds nan or +inf, and every one exceeds
+      // -inf, so such a threshold would decide nothing.
+      common::fail(common::Fault::usage_error,
+                   shown +
+                       ": the threshold must be a finite number; an infinite or not-a-number "
+                       "threshold admits every gene to a cluster or none");
+    default:
+      common::fail(common::Fault::usage_error,
+                   shown +
+                       ": the threshold must be a number such as 0.9, with nothing before or "
+                       "after it");
+  }
 }
 
 }  // namespace

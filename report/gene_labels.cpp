@@ -1,5 +1,7 @@
 #include "report/gene_labels.hpp"
 
+#include "report/bidi_isolation.hpp"
+
 namespace report {
 
 std::string shortened(const std::string& text, std::size_t characters) {
@@ -21,24 +23,19 @@ const std::string* GeneLabels::name_of(int gene) const {
 
 std::string GeneLabels::short_label(int gene) const {
   const std::string* name = name_of(gene);
-  return name ? shortened(*name, 28) : "gene " + std::to_string(gene);
+  return name ? bidi_isolated(shortened(*name, 28)) : "gene " + std::to_string(gene);
 }
 
 std::string GeneLabels::full_label(int gene) const {
   const std::string* name = name_of(gene);
   const std::string number = "gene " + std::to_string(gene);
-  return name ? *name + " (" + number + ")" : number;
+  return name ? bidi_isolated(*name) + " (" + number + ")" : number;
 }
 
 std::string GeneLabels::class_label(int label) const {
   auto found = class_names_.find(label);
-  return found != class_names_.end() ? found->second : "class " + std::to_string(label);
-}
-
-bool GeneLabels::any_gene_named() const {
-  for (const std::string& name : gene_names_)
-    if (!name.empty()) return true;
-  return false;
+  return found != class_names_.end() ? bidi_isolated(found->second)
+                                     : "class " + std::to_string(label);
 }
 
 }  // namespace report

@@ -19,8 +19,9 @@ class GeneLabels {
   // "NAME (gene G)" or "gene G".
   std::string full_label(int gene) const;
   // "NAME" or "class L".
+  // A name holding bidirectional controls comes isolated (bidi_isolation.hpp), so that it
+  // cannot reorder the text around it.
   std::string class_label(int label) const;
-  bool any_gene_named() const;
 
  private:
   const std::string* name_of(int gene) const;

@@ -1,6 +1,7 @@
 #include "report/options.hpp"
 
 #include "common/base/failure.hpp"
+#include "common/run/command_line.hpp"
 
 namespace report {
 
@@ -20,36 +21,33 @@ const char* const usage_text =
 namespace {
 
 [[noreturn]] void usage_error(const std::string& what) {
-  common::fail(common::Fault::unrecognised_option, what);
+  common::fail(common::Fault::usage_error, what);
 }
+
+constexpr int version_key = 256;
+
+constexpr common::NamedOption named_options[] = {{'o', "output", "a file name"},
+                                                 {'n', "names", "a file name"},
+                                                 {'h', "help"},
+                                                 {version_key, "version"}};
 
 }  // namespace
 
-Options parse_options(const std::vector<std::string>& args) {
+Options parse_options(int argc, char** argv) {
   Options options;
-  std::vector<std::string> operands;
-  bool options_ended = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (options_ended || arg.size() < 2 || arg[0] != '-') {
-      operands.push_back(arg);
-    } else if (arg == "--") {
-      options_ended = true;
-    } else if (arg == "-h" || arg == "--help") {
-      options.help = true;
-    } else if (arg == "--version") {
-      options.version = true;
-    } else if (arg == "-o" || arg == "--output" || arg == "-n" || arg == "--names") {
-      if (i + 1 >= args.size()) usage_error("option " + arg + " needs a file name");
-      std::optional<std::string>& target =
-          arg == "-o" || arg == "--output" ? options.output : options.names;
-      if (target) usage_error("option " + arg + " is given twice");
-      target = args[++i];
-      if (target->empty()) usage_error("option " + arg + " needs a file name, not an empty one");
-    } else {
-      usage_error("unknown option " + arg);
-    }
-  }
+  const std::vector<std::string> operands =
+      common::read_command_line(argc, argv, named_options, "", [&](const common::OptionUse& use) {
+        if (use.key == 'h') options.help = true;
+        if (use.key == version_key) options.version = true;
+        if (use.key == 'o' || use.key == 'n') {
+          std::optional<std::string>& target = use.key == 'o' ? options.output : options.names;
+          if (target) usage_error("option " + use.spelled + " is given twice");
+          target = use.value;
+          if (target->empty())
+            usage_error("option " + use.spelled + " needs a file name, not an empty one");
+        }
+        return true;
+      });
   if (options.help || options.version) return options;
   if (operands.empty()) usage_error("the result folder DIR is missing");
   if (operands.size() > 1)

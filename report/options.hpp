@@ -3,7 +3,6 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace report {
 
@@ -15,10 +14,10 @@ struct Options {
   std::optional<std::string> names;   // -n NAMES
 };
 
-// Reads `args` (without the program name): DIR and the options -o/--output FILE,
-// -n/--names NAMES, -h/--help, --version in any order; "--" ends the options. Fails with
-// Fault::unrecognised_option saying what is wrong.
-Options parse_options(const std::vector<std::string>& args);
+// Reads the command line: DIR and the options -o/--output FILE, -n/--names NAMES, -h/--help,
+// --version in any order, in the grammar of common/run/command_line.hpp. Fails with
+// Fault::usage_error saying what is wrong.
+Options parse_options(int argc, char** argv);
 
 extern const char* const usage_text;
 

@@ -1,6 +1,7 @@
 #include "report/page.hpp"
 
 #include "report/accuracy_figure.hpp"
+#include "report/bidi_isolation.hpp"
 #include "report/cluster_figure.hpp"
 #include "report/heatmap_figure.hpp"
 #include "report/page_style.hpp"
@@ -112,7 +113,7 @@ std::string render_page(const ReportInput& input, const std::string& version) {
   out.leaf("meta", svg::Attributes()
                        .set("name", "viewport")
                        .set("content", "width=device-width, initial-scale=1"));
-  out.element("title", "geneclust report: " + folder.dir);
+  out.element("title", "geneclust report: " + bidi_isolated(folder.dir));
   out.open("style");
   out.raw(page_style);
   out.close();
@@ -123,9 +124,10 @@ std::string render_page(const ReportInput& input, const std::string& version) {
   out.element("h1", "geneclust report");
   out.element(
       "p", svg::Attributes().set("class", "lead"),
-      "Result folder " + folder.dir + ": " + svg::grouped_integer(folder.gene_count()) +
-          " genes ranked by dependency degree, " + std::to_string(folder.cluster_count()) +
-          " supervised gene clusters, " + svg::grouped_integer(folder.sample_count()) + " samples" +
+      "Result folder " + bidi_isolated(folder.dir) + ": " +
+          svg::grouped_integer(folder.gene_count()) + " genes ranked by dependency degree, " +
+          std::to_string(folder.cluster_count()) + " supervised gene clusters, " +
+          svg::grouped_integer(folder.sample_count()) + " samples" +
           (input.cv ? ", cross-validated in " + std::to_string(input.cv->folds) + " folds." : "."));
   out.open("nav");
   out.open("ol");
@@ -161,7 +163,8 @@ std::string render_page(const ReportInput& input, const std::string& version) {
   write_cross_validation(out, input);
 
   out.element("footer",
-              "Written by geneclust-report " + version + " from the files of " + folder.dir +
+              "Written by geneclust-report " + version + " from the files of " +
+                  bidi_isolated(folder.dir) +
                   ". The page is self-contained: it runs no script and loads no other file.");
   out.close();  // body
   out.close();  // html

@@ -1,8 +1,11 @@
 #include "report/run.hpp"
 
-#include <new>
+#include <string>
 
 #include "common/base/failure.hpp"
+#include "common/base/version.hpp"
+#include "common/output/text_writer.hpp"
+#include "common/run/run_guarded.hpp"
 #include "report/options.hpp"
 #include "report/output_file.hpp"
 #include "report/page.hpp"
@@ -10,33 +13,27 @@
 
 namespace report {
 
-RunOutcome run_report(const std::vector<std::string>& args, const std::string& version) {
-  RunOutcome outcome;
-  try {
-    const Options options = parse_options(args);
-    if (options.help) {
-      outcome.out = usage_text;
-      return outcome;
-    }
-    if (options.version) {
-      outcome.out = "geneclust-report " + version + "\n";
-      return outcome;
-    }
+int run_report(int argc, char** argv) {
+  const common::Reporting reporting{"geneclust-report", /*fault_messages=*/false,
+                                    /*usage_error_status=*/2,
+                                    "Try 'geneclust-report --help' for the usage."};
+  return common::run_guarded(reporting, [&] {
+    common::TextWriter& out = common::standard_output();
+    const Options options = parse_options(argc, argv);
+    if (options.help) return out.text(usage_text);
+    if (options.version) return out.text(std::string("geneclust-report ") + common::version + "\n");
     const ReportInput input = read_report_input(options.dir, options.names);
-    const std::string page = render_page(input, version);
+    const std::string page = render_page(input, common::version);
     const std::string output = options.output.value_or(folder_file(options.dir, "report.html"));
     write_whole_file(output, page);
-    outcome.out = output + ": " + std::to_string(page.size()) + " bytes\n";
-  } catch (const common::Failure& failure) {
-    outcome.status = 1;
-    outcome.err = "geneclust-report: " + failure.detail() + "\n";
-    if (failure.fault() == common::Fault::unrecognised_option)
-      outcome.err += "Try 'geneclust-report --help' for the usage.\n";
-  } catch (const std::bad_alloc&) {
-    outcome.status = 1;
-    outcome.err = "geneclust-report: out of memory\n";
-  }
-  return outcome;
+    // A page written but not announced (standard output closed or full) is still an error.
+    try {
+      out.text(output + ": " + std::to_string(page.size()) + " bytes\n");
+      out.flush();
+    } catch (const common::Failure&) {
+      common::fail(common::Fault::output_file, "standard output: cannot be written");
+    }
+  });
 }
 
 }  // namespace report

@@ -1,19 +1,12 @@
-// One run of geneclust-report, from the command line to the page written, returning what
-// to print instead of printing it.
+// One run of geneclust-report, from the command line to the page written.
 #pragma once
-
-#include <string>
-#include <vector>
 
 namespace report {
 
-struct RunOutcome {
-  int status = 0;   // 0 when the page was written (or help or the version shown), else 1
-  std::string out;  // for standard output
-  std::string err;  // for standard error: "geneclust-report: FILE: what is wrong"
-};
-
-// `args` without the program name; `version` is the program's version.
-RunOutcome run_report(const std::vector<std::string>& args, const std::string& version);
+// Reads the result folder the command line names, writes its page and announces it on
+// standard output ("FILE: N bytes"). Returns the exit status: 0 for a page written, the help
+// or the version; 2 for a bad command line; 1 for every other error, reported on standard
+// error as "geneclust-report: FILE: what is wrong".
+int run_report(int argc, char** argv);
 
 }  // namespace report

@@ -1,5 +1,6 @@
 #include "report/run_summary.hpp"
 
+#include "report/bidi_isolation.hpp"
 #include "report/sample_columns.hpp"
 #include "svg/number_text.hpp"
 
@@ -20,13 +21,15 @@ std::string joined(const std::vector<std::string>& words) {
     // A word that would not survive a shell as it is gets single quotes.
     const bool plain =
         !word.empty() && word.find_first_of(" \t\n'\"\\$`*?[]{}()<>|&;#~") == std::string::npos;
+    std::string shown;
     if (plain) {
-      text += word;
+      shown = word;
     } else {
-      text += '\'';
-      for (char c : word) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
-      text += '\'';
+      shown += '\'';
+      for (char c : word) shown += c == '\'' ? std::string("'\\''") : std::string(1, c);
+      shown += '\'';
     }
+    text += bidi_isolated(shown);
   }
   return text;
 }
@@ -47,10 +50,10 @@ std::string class_breakdown(const ReportInput& input) {
 
 void write_run_summary(svg::Writer& out, const ReportInput& input, const std::string& version) {
   const ResultFolder& folder = input.folder;
-  const RunRecord* run = input.run ? &*input.run : nullptr;
+  const results::RecordedRun* run = input.run ? &*input.run : nullptr;
   const std::string source = run ? "run.json" : "the result files (the folder has no run.json)";
   out.open("table", svg::Attributes().set("class", "run"));
-  row(out, "Result folder", folder.dir);
+  row(out, "Result folder", bidi_isolated(folder.dir));
   row(out, "Table",
       svg::grouped_integer(folder.sample_count()) + " samples \xC3\x97 " +
           svg::grouped_integer(folder.gene_count()) + " genes, " +
@@ -73,20 +76,21 @@ void write_run_summary(svg::Writer& out, const ReportInput& input, const std::st
   row(out, "Clusters", clusters);
   std::string program = "not recorded (the folder has no run.json)";
   if (run)
-    program =
-        run->program.value_or("geneclust") + " " + run->version.value_or("(version not recorded)");
+    program = bidi_isolated(run->program.value_or("geneclust")) + " " +
+              bidi_isolated(run->version.value_or("(version not recorded)"));
   row(out, "Program", program);
   if (run && run->input_path) {
-    std::string file = *run->input_path;
+    std::string file = bidi_isolated(*run->input_path);
     if (run->input_bytes) file += ", " + svg::grouped_integer(*run->input_bytes) + " bytes";
-    if (run->input_sha256) file += ", SHA-256 " + *run->input_sha256;
+    if (run->input_sha256) file += ", SHA-256 " + bidi_isolated(*run->input_sha256);
     row(out, "Input file", file);
   }
   if (run && !run->command_line.empty()) row(out, "Command line", joined(run->command_line));
   row(out, "Cross-validation",
       input.cv ? "geneclust-cv output: " + std::to_string(input.cv->folds) + " folds"
                : "none in this folder (no cv_accuracy.tsv)");
-  row(out, "Gene names", input.names ? input.names->path : "none given: genes are shown by number");
+  row(out, "Gene names",
+      input.names ? bidi_isolated(input.names->path) : "none given: genes are shown by number");
   row(out, "Facts taken from", source);
   row(out, "Report written by", "geneclust-report " + version);
   out.close();

@@ -26,6 +26,7 @@ const char* fault_message(Fault fault) {
     case Fault::usage_shown:
     case Fault::usage_error:
     case Fault::allocation:
+    case Fault::unexpected:
       return "";
   }
   return "";

@@ -17,6 +17,7 @@ enum class Fault {
   rhepm,                // a sample lies in no class interval
   output_file,          // an output file could not be created, written or closed
   allocation,           // memory could not be had
+  unexpected,           // an exception that no layer turned into a Failure: a fault of the program
 };
 
 // Thrown by any layer; `detail` is the one line for standard error (may be empty).

@@ -1,11 +1,15 @@
-// SHA-256 of a byte stream, so a result folder can say which input produced it.
+// SHA-256 of a byte stream, so a result folder can say which input produced it. The hashing is
+// nettle's, which uses the processor's SHA instructions where it has them.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+
+struct sha256_ctx;
 
 namespace common {
 
@@ -14,16 +18,16 @@ class Sha256 {
   using Digest = std::array<std::uint8_t, 32>;
 
   Sha256();
+  ~Sha256();
+  Sha256(const Sha256&) = delete;
+  Sha256& operator=(const Sha256&) = delete;
   // Adds `size` more bytes of the message; any split of a message gives the same digest.
   void update(const void* data, std::size_t size);
   // The digest of everything added; the object is spent afterwards.
   Digest finish();
 
  private:
-  std::array<std::uint32_t, 8> state_;
-  std::array<std::uint8_t, 64> block_{};
-  std::size_t block_used_ = 0;
-  std::uint64_t total_bytes_ = 0;
+  std::unique_ptr<sha256_ctx> context_;
 };
 
 // The digest as 64 lower-case hexadecimal digits.

@@ -1,7 +1,13 @@
 #include "common/run/run_guarded.hpp"
 
+#include <cxxabi.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <new>
+#include <string>
+#include <typeinfo>
 
 #include "common/output/text_writer.hpp"
 
@@ -31,18 +37,55 @@ int report(const Failure& failure, const Reporting& reporting) {
   return fault_status(failure.fault(), reporting);
 }
 
+// The name of `type` as the source spells it ("std::length_error").
+std::string type_name(const std::type_info* type) {
+  if (type == nullptr) return "unknown";
+  int status = 0;
+  const std::unique_ptr<char, decltype(&std::free)> readable(
+      abi::__cxa_demangle(type->name(), nullptr, nullptr, &status), &std::free);
+  return status == 0 && readable ? readable.get() : type->name();
+}
+
+// The stop that the exception in flight stands for. Anything but a Failure or an allocation
+// failure escaped every layer: it is still reported as one line and status 1, so that the
+// stack unwinds (removing staged files) and the run never aborts.
+Failure failure_in_flight() {
+  try {
+    throw;
+  } catch (const Failure& failure) {
+    return failure;
+  } catch (const std::bad_alloc&) {
+    return Failure(Fault::allocation, "out of memory");
+  } catch (const std::exception& error) {
+    return Failure(Fault::unexpected,
+                   "unexpected error (" + type_name(&typeid(error)) + "): " + error.what());
+  } catch (...) {
+    return Failure(Fault::unexpected, "unexpected error: an exception of type " +
+                                          type_name(abi::__cxa_current_exception_type()));
+  }
+}
+
 }  // namespace
+
+void warn(const char* program, const std::string& what) {
+  std::fprintf(stderr, "%s: %s\n", program, what.c_str());
+  std::fflush(stderr);
+}
+
+void warn_about_table(const char* program, const std::string& table, const std::string& what) {
+  warn(program, (table == "-" ? std::string("standard input") : table) + ": warning: " + what);
+}
 
 int run_guarded(const Reporting& reporting, const std::function<void()>& body) {
   try {
+    body();
+    standard_output().flush();
+  } catch (...) {
     try {
-      body();
-      standard_output().flush();
-    } catch (const std::bad_alloc&) {
-      fail(Fault::allocation, "out of memory");
+      return report(failure_in_flight(), reporting);
+    } catch (const std::bad_alloc&) {  // no memory left even to word the stop
+      return report(Failure(Fault::allocation, "out of memory"), reporting);
     }
-  } catch (const Failure& failure) {
-    return report(failure, reporting);
   }
   return 0;
 }

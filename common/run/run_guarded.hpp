@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "common/base/failure.hpp"
 
@@ -23,10 +24,16 @@ struct Reporting {
 // non-zero: usage errors take reporting.usage_error_status, everything else 1.
 int fault_status(Fault fault, const Reporting& reporting);
 
-// Runs `body` and returns 0 when it completes. A Failure (or std::bad_alloc, reported as
-// Fault::allocation) is reported: what is pending on standard output is flushed, the fault's
-// message written there when the program prints them, its detail written on standard error
-// after the program's name, and its status returned.
+// Writes "PROGRAM: WHAT" on standard error as one line: a notice, the run going on.
+void warn(const char* program, const std::string& what);
+// Writes "PROGRAM: TABLE: warning: WHAT" for the input `table` ("-": standard input).
+void warn_about_table(const char* program, const std::string& table, const std::string& what);
+
+// Runs `body` and returns 0 when it completes. Every exception is reported, a Failure as it
+// is, std::bad_alloc as Fault::allocation, anything else as Fault::unexpected naming its type
+// and what it says: what is pending on standard output is flushed, the fault's message written
+// there when the program prints them, its detail written on standard error after the
+// program's name, and its status returned.
 int run_guarded(const Reporting& reporting, const std::function<void()>& body);
 
 }  // namespace common

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "common/base/failure.hpp"
@@ -23,11 +24,13 @@ struct ByteSource::Inflater {
   std::unique_ptr<unsigned char[]> input{new unsigned char[input_size]};
   bool at_end = false;           // the raw input is exhausted
   bool between_members = false;  // a member has just ended (so the input may end here)
+  bool after_first = false;      // the first member has ended
   bool finished = false;         // the last member has ended with nothing after it
   std::string failure;           // a fault met after some output, reported at the next read
   Inflater() {
-    // 15 + 32: a zlib or gzip header, detected.
-    if (inflateInit2(&stream, 15 + 32) != Z_OK) fail(Fault::allocation, "cannot start zlib");
+    // 15 + 16: gzip members only, so that bytes after the last member are never taken for a
+    // zlib stream.
+    if (inflateInit2(&stream, 15 + 16) != Z_OK) fail(Fault::allocation, "cannot start zlib");
   }
   ~Inflater() { inflateEnd(&stream); }
   Inflater(const Inflater&) = delete;
@@ -99,13 +102,28 @@ void ByteSource::detect_compression() {
   if (got < 2 || head[0] != 0x1f || head[1] != 0x8b) return;
 #if GENECLUST_HAVE_ZLIB
   inflater_ = std::make_unique<Inflater>();
-  size_ = -1;
 #else
   fail(Fault::input_file,
        name_ +
            ": is gzip-compressed, and this build cannot read compressed input (it was "
            "built without zlib); decompress it first, e.g. with zcat");
 #endif
+}
+
+long long ByteSource::most_bytes() const {
+  if (!raw_positional_) return -1;
+  if (!inflater_) return size_;
+  // Deflate codes at least two bits for a copy of at most 258 bytes, so a compressed byte never
+  // stands for more than 1032 bytes of text; the gzip header and trailer only take room.
+  constexpr long long most_ratio = 1032;
+  return size_ > LLONG_MAX / most_ratio ? LLONG_MAX : size_ * most_ratio;
+}
+
+void ByteSource::verify_rest() {
+  if (!inflater_) return;
+  std::unique_ptr<char[]> scratch(new char[1 << 16]);
+  while (read(scratch.get(), 1 << 16) > 0) {
+  }
 }
 
 std::size_t ByteSource::read_at(long long offset, char* buffer, std::size_t size) const {
@@ -184,13 +202,22 @@ std::size_t ByteSource::inflate_into(char* buffer, std::size_t size) {
     const int status = inflate(&z.stream, Z_NO_FLUSH);
     z.between_members = false;
     if (status == Z_STREAM_END) {
-      // A concatenation of gzip members (as `cat a.gz b.gz` makes) reads as one stream.
+      // A concatenation of gzip members (as `cat a.gz b.gz` makes) reads as one stream. zlib has
+      // checked the member's CRC and length.
       if (inflateReset(&z.stream) != Z_OK)
         fail(Fault::input_file, name_ + ": corrupt compressed data");
       z.between_members = true;
+      z.after_first = true;
     } else if (status != Z_OK && status != Z_BUF_ERROR) {
-      z.failure = name_ + ": corrupt compressed data" +
-                  (z.stream.msg ? std::string(" (") + z.stream.msg + ")" : "");
+      // Bytes after a member that do not start another are no gzip data; gzip itself ignores
+      // them with a warning, which a reader that must not guess cannot do.
+      const bool trailing = z.after_first && z.stream.total_out == 0 && z.stream.msg != nullptr &&
+                            std::strcmp(z.stream.msg, "incorrect header check") == 0;
+      z.failure = trailing ? name_ +
+                                 ": data after the end of the compressed stream, which is "
+                                 "no further gzip member"
+                           : name_ + ": corrupt compressed data" +
+                                 (z.stream.msg ? std::string(" (") + z.stream.msg + ")" : "");
       // What was inflated before the fault is handed out first: the reader may need no more.
       if (z.stream.avail_out == wanted) fail(Fault::input_file, z.failure);
       break;

@@ -1,5 +1,8 @@
 // The bytes of an input: a file, standard input ("-"), or bytes already in memory, any of them
-// possibly gzip-compressed, which is recognised by its first two bytes and read through.
+// possibly gzip-compressed, which is recognised by its first two bytes and read through. A
+// compressed input is one gzip member or several one after another (as `cat a.gz b.gz` makes);
+// each member's length and CRC are checked when its end is read, and anything after the last
+// member that is not another member is refused.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +28,11 @@ class ByteSource {
   // Fails with Fault::input_file on a read error or a corrupt or truncated compressed stream.
   std::size_t read(char* buffer, std::size_t size);
 
+  // Reads what is left of a compressed input, discarding it, so that every member's length and
+  // CRC are checked even when the reader needs none of the bytes after some point; fails as
+  // read() does on any damage. A plain input's rest is left unread.
+  void verify_rest();
+
   // Whether the input can be read at any offset, by several threads at once (read_at): an
   // uncompressed regular file or bytes in memory.
   bool positional() const { return raw_positional_ && !inflater_; }
@@ -34,8 +42,14 @@ class ByteSource {
   std::size_t read_at(long long offset, char* buffer, std::size_t size) const;
 
   // The size in bytes of a positional source, else -1 (a pipe, a compressed input).
-  long long size() const { return size_; }
+  long long size() const { return inflater_ ? -1 : size_; }
+  // The most bytes the input can hand out, when that is known: a positional source's size, or
+  // for a compressed regular file or compressed bytes in memory the most its compressed size
+  // can inflate to; else -1 (a pipe).
+  long long most_bytes() const;
   bool compressed() const { return inflater_ != nullptr; }
+  // The size in bytes of a compressed regular file or compressed bytes in memory, else -1.
+  long long compressed_size() const { return inflater_ && raw_positional_ ? size_ : -1; }
   // How messages name the input: its path, "standard input", or the name given with the bytes.
   const std::string& name() const { return name_; }
 
@@ -55,7 +69,7 @@ class ByteSource {
   long long start_ = 0;          // offset of the input's first byte in the file (standard input may
                                  // arrive part-way through a file)
   long long position_ = 0;       // bytes of a positional source handed out by read()
-  long long size_ = -1;
+  long long size_ = -1;          // of a positional source's own bytes, compressed or not
   // Bytes of a stream read ahead to recognise the format, handed out before anything else.
   char peeked_[2] = {};
   std::size_t peeked_count_ = 0;

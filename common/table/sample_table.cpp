@@ -14,6 +14,7 @@
 #include "common/table/table_body_reader.hpp"
 #include "common/table/table_reading.hpp"
 #include "common/table/table_refusal.hpp"
+#include "common/table/text_scan.hpp"
 #include "common/table/text_windows.hpp"
 
 namespace common {
@@ -23,22 +24,27 @@ int header_count(TextWindows& text, const char* what) {
   std::string_view token;
   int value = 0;
   if (!text.next_token(token)) refuse_header(text.name(), what, std::string_view());
-  if (!parse_int32(token, value)) refuse_header(text.name(), what, token);
+  if (token.size() > max_token_bytes || !parse_int32(token, value))
+    refuse_header(text.name(), what, token);
   return value;
 }
 
-// Refuses a header whose numbers could not fit in what is left of a positional input: every
-// number takes at least one character and one separator. Negative counts are left to the
-// allocation diagnostics.
+// Refuses a header whose numbers could not fit in what is left of the input (of a compressed
+// file: in all its compressed bytes could inflate to): every number takes at least one
+// character and one separator. Negative counts are left to the allocation diagnostics.
 void check_fits(const TextWindows& text, int samples, int genes) {
-  const long long remaining = text.remaining_bytes();
+  const long long remaining = text.remaining_bytes_at_most();
   if (remaining < 0 || samples <= 0 || genes < 0) return;
   auto numbers = static_cast<std::uint64_t>(samples) * (static_cast<std::uint64_t>(genes) + 1);
   auto capacity = (static_cast<std::uint64_t>(remaining) + 1) / 2;
-  if (numbers > capacity)
-    refuse_table(text.name(), "the header announces " + std::to_string(samples) + " samples of " +
-                                  std::to_string(genes) + " values, more than the " +
-                                  std::to_string(remaining) + " bytes after it can hold");
+  if (numbers <= capacity) return;
+  const std::string announced = "the header announces " + std::to_string(samples) + " samples of " +
+                                std::to_string(genes) + " values, more than ";
+  if (text.source().compressed())
+    refuse_table(text.name(), announced + "its " + std::to_string(text.source().compressed_size()) +
+                                  " bytes of compressed data can hold");
+  refuse_table(text.name(),
+               announced + "the " + std::to_string(remaining) + " bytes after it can hold");
 }
 
 }  // namespace
@@ -79,7 +85,10 @@ SampleTable<T> read_sample_table(ByteSource& source, bool refuse_empty, const Ta
   // Obtained before the label array: it is the larger, so a header far beyond memory ends
   // with the value matrix's own diagnostic.
   table.by_gene = RowMatrix<T>(routine, n == 0 ? 0 : m, n);
-  if (n == 0) return table;
+  if (n == 0) {
+    text.verify_rest();
+    return table;
+  }
   prefer_huge_pages(table.by_gene.data(),
                     static_cast<std::size_t>(n) * static_cast<std::size_t>(m) * sizeof(T));
   try {
@@ -93,8 +102,10 @@ SampleTable<T> read_sample_table(ByteSource& source, bool refuse_empty, const Ta
   body.piece_bytes = piece_bytes;
   body.pieces_per_window = static_cast<int>(pieces);
   body.block_values = how.block_values;
+  if constexpr (sizeof(T) == sizeof(double)) body.midpoints = how.midpoint_floats;
   const TableShape shape{static_cast<std::uint64_t>(n), static_cast<std::uint64_t>(m)};
   read_table_body(text, shape, table.by_gene.data(), table.labels, body);
+  text.verify_rest();
   return table;
 }
 

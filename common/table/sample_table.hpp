@@ -27,11 +27,13 @@ struct SampleTable {
 // Reads a whole table from `path` ("-": standard input; gzip-compressed input is read through),
 // T being double or float; each value is rounded once, straight to T. A negative count fails
 // with the allocation diagnostic of the value matrix (N rows of M). A missing, malformed or
-// truncated table, or a header announcing more numbers than a regular file can hold, fails
-// with Fault::input_file and a detail naming the file, the 1-based sample, what was expected
-// and what was found. With `refuse_empty`, a table with no samples or no genes is refused the
-// same way. Nothing after the N-th label is parsed. A large regular file is parsed by up to
-// `threads` threads; the table, or the refusal, is the same for every thread count.
+// truncated table, or a header announcing more numbers than a regular file (or what a
+// compressed file can inflate to) can hold, fails with Fault::input_file and a detail naming
+// the file, the 1-based sample, what was expected and what was found. With `refuse_empty`, a
+// table with no samples or no genes is refused the same way. Nothing after the N-th label is
+// parsed, but a compressed input is inflated to its end, so that damage anywhere in it is
+// refused. A large regular file is parsed by up to `threads` threads; the table, or the
+// refusal, is the same for every thread count.
 template <class T>
 SampleTable<T> read_sample_table(const std::string& path, bool refuse_empty,
                                  int threads = default_thread_count());

@@ -6,6 +6,12 @@
 
 namespace common {
 
+// The longest token a table may hold. A count or a real number never needs more than a few
+// hundred bytes (a double is exact in 767 significant digits); longer tokens are refused, so
+// that an input of one endless token (/dev/zero, a compressed bomb of digits) ends with an
+// error instead of filling memory.
+inline constexpr std::size_t max_token_bytes = 4096;
+
 inline bool is_separator(char c) {
   const auto byte = static_cast<unsigned char>(c);
   return byte == ' ' || static_cast<unsigned char>(byte - '\t') <= '\r' - '\t';

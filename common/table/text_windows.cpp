@@ -17,9 +17,15 @@ TextWindows::TextWindows(ByteSource& source, std::size_t window_bytes, ThreadPoo
       stream_window_(std::min<std::size_t>(window_bytes_, 64 << 10)),
       part_bytes_(std::max<std::size_t>(part_bytes, 1)) {}
 
-long long TextWindows::remaining_bytes() const {
-  if (source_.size() < 0) return -1;
-  return source_.size() - front_offset_ - static_cast<long long>(begin_);
+long long TextWindows::remaining_bytes_at_most() const {
+  const long long most = source_.most_bytes();
+  if (most < 0) return -1;
+  return std::max(0LL, most - front_offset_ - static_cast<long long>(begin_));
+}
+
+void TextWindows::verify_rest() {
+  if (failure_) std::rethrow_exception(failure_);
+  source_.verify_rest();
 }
 
 void TextWindows::reserve(std::size_t bytes) {
@@ -118,6 +124,14 @@ bool TextWindows::advance() {
       return true;
     }
     if (failure_) std::rethrow_exception(failure_);
+    if (filled_ - ready_ > max_token_bytes) {
+      // Too long for any reader: what it needs to refuse the token, and nothing after it.
+      filled_ = ready_ + max_token_bytes + 1;
+      buffer_[filled_] = ' ';
+      ready_ = filled_ + 1;
+      at_end_ = finished_ = true;
+      return true;
+    }
     // All of it is one token so far: once it fills the buffer, room for as much again.
     if (filled_ == target) target *= 2;
   }

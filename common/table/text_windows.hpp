@@ -1,6 +1,9 @@
 // An input's text, read a window at a time into one buffer. A window holds whole tokens only:
 // a token cut by the end of what was read waits for the next window, and one longer than a
-// window grows the buffer until it fits, so every token can be found and parsed in place.
+// window grows the buffer until it fits, so every token can be found and parsed in place. A
+// token longer than max_token_bytes (common/table/text_scan.hpp), which every reader refuses,
+// is handed out cut after max_token_bytes + 1 bytes as the input's last, so that memory stays
+// bounded whatever the input holds.
 #pragma once
 
 #include <cstddef>
@@ -38,9 +41,15 @@ class TextWindows {
   // The next token, across windows; false at the end of the input.
   bool next_token(std::string_view& token);
 
-  // Bytes of a positional input from the unconsumed text's start to the end, else -1.
-  long long remaining_bytes() const;
+  // The most bytes of text from the unconsumed text's start to the end: exactly what is left
+  // of a positional input, a bound for a compressed file (ByteSource::most_bytes), else -1.
+  long long remaining_bytes_at_most() const;
+  const ByteSource& source() const { return source_; }
   const std::string& name() const { return source_.name(); }
+
+  // Once the text needed has been read: reports a failed read met ahead of it, and reads the
+  // rest of a compressed input to check it (ByteSource::verify_rest).
+  void verify_rest();
 
  private:
   void reserve(std::size_t bytes);

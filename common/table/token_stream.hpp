@@ -1,6 +1,7 @@
 // White-space-separated tokens of an input ("-": standard input; gzip-compressed input is read
 // through), one after another, read a window at a time so that memory stays bounded whatever
-// the input's size; a token of any length is read whole.
+// the input's size. A token longer than max_token_bytes (common/table/text_scan.hpp) comes cut
+// after max_token_bytes + 1 bytes and is the last, for the caller to refuse.
 #pragma once
 
 #include <memory>
@@ -23,8 +24,6 @@ class TokenStream {
   // are the C white-space characters. Fails with Fault::input_file on a read error.
   bool next(std::string_view& token) { return text_.next_token(token); }
 
-  // Bytes of a regular file not yet consumed, or -1 when the size is unknown (a pipe).
-  long long remaining_bytes() const { return text_.remaining_bytes(); }
   const std::string& path() const { return source_.name(); }
 
  private:

@@ -1,7 +1,7 @@
 // Compressed input: gzip in one member or several, from memory, a file and a pipe, reads as its
 // text, and tables in it read as a plain reader reads their text; truncated and corrupt
-// compressed input is refused with a message saying so, once the reader needs the bytes it
-// lacks.
+// compressed input is refused with a message saying so (the damaged-file set is in
+// damaged_gzip_test.cpp).
 #include <gtest/gtest.h>
 
 #include <random>
@@ -53,8 +53,8 @@ TEST(CompressedInput, ReadsAsItsText) {
   }
 }
 
-// A cut or a damaged byte inside the compressed data is refused when the reader gets there; a
-// table whose text is whole before the damage reads, since nothing after it is needed.
+// A cut or a damaged byte inside the compressed data is refused, by the byte source when the
+// reader gets there and by the table reader even when its text is whole before the damage.
 TEST(CompressedInput, RefusesTruncatedAndCorruptInput) {
   const std::string text = sample_text();
   const std::string packed = test_support::gzip_text(text);
@@ -76,26 +76,25 @@ TEST(CompressedInput, RefusesTruncatedAndCorruptInput) {
     expect_contains(failure_of([&] { read_all(bytes); }), std::string("packed: ") + c.why);
     common::ByteSource table_bytes("packed", *c.bytes);
     auto read_table = [&] { common::read_sample_table<double>(table_bytes, true, {}); };
-    if (c.bytes == &bad_check) {
-      EXPECT_NO_THROW(read_table());
-    } else if (c.bytes == &truncated) {
-      expect_contains(failure_of(read_table), c.why);
-    } else {
+    if (c.bytes == &corrupt) {
       // Damaged data may inflate to text that is refused first, or be found corrupt.
       failure_of(read_table);
+    } else {
+      expect_contains(failure_of(read_table), c.why);
     }
   }
 }
 
-// Compressed input is a stream of unknown size: read in turn, with no check of the header
-// against the size.
+// Compressed input is a stream of unknown size, read in turn; the header is checked against
+// what its compressed bytes can inflate to.
 TEST(CompressedInput, TablesReadAsAPlainReaderReadsTheirText) {
   for (unsigned seed = 1; seed <= 400; ++seed) {
     test_support::TableTextMaker maker(seed);
     std::mt19937 rng(seed);
     const std::string text = maker.make();
     const std::string packed = test_support::gzip_text(text);
-    const auto expected = test_support::plain_read_table<double>(text, "packed", false, false);
+    const auto expected = test_support::plain_read_table<double>(
+        text, "packed", false, false, static_cast<long long>(packed.size()));
     for (int threads : {1, 4}) {
       const common::TableReading how = test_support::random_settings(rng, threads);
       common::ByteSource source("packed", packed);
@@ -105,6 +104,31 @@ TEST(CompressedInput, TablesReadAsAPlainReaderReadsTheirText) {
       if (HasFatalFailure()) return;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A compressed input cannot make the reader hold more than a token or obtain memory for more
+// than its bytes can inflate to: sixteen megabytes of one digit end at the token's limit, and
+// a header of 100,000 samples of 15,000 genes (12 GB of values) in a few bytes is refused as
+// input before anything is allocated, for either value type.
+TEST(CompressedInput, BoundsWhatATinyInputCanMakeTheReaderHold) {
+  const std::string bomb = test_support::gzip_text(std::string(16 << 20, '1'), 9);
+  common::ByteSource digits("bomb.gz", bomb);
+  EXPECT_EQ(failure_of([&] { common::read_sample_table<double>(digits, true, {}); }),
+            "bomb.gz: header: expected the number of samples (a 32-bit integer), found a token "
+            "of more than 4096 bytes, '" +
+                std::string(40, '1') + "...'");
+  const std::string announced = test_support::gzip_text("100000 15000 2\n1.5 ", 9);
+  const std::string why =
+      "tiny.gz: the header announces 100000 samples of 15000 values, more "
+      "than its " +
+      std::to_string(announced.size()) + " bytes of compressed data can hold";
+  common::ByteSource as_double("tiny.gz", announced), as_float("tiny.gz", announced);
+  EXPECT_EQ(failure_of([&] { common::read_sample_table<double>(as_double, true, {}); }), why);
+  EXPECT_EQ(failure_of([&] { common::read_sample_table<float>(as_float, true, {}); }), why);
 }
 
 }  // namespace

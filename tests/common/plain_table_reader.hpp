@@ -42,9 +42,12 @@ inline std::optional<int> plain_int32(const std::string& token) {
   return static_cast<int>(value);
 }
 
+// The longest token a table may hold; longer ones are refused wherever they stand.
+constexpr std::size_t plain_max_token = 4096;
+
 inline std::string plain_found(const std::string* token) {
   if (token == nullptr) return "the end of the file";
-  std::string shown = "'";
+  std::string shown = token->size() > plain_max_token ? "a token of more than 4096 bytes, '" : "'";
   for (std::size_t i = 0; i < token->size() && i < 40; ++i) {
     const auto c = static_cast<unsigned char>((*token)[i]);
     if (c >= 0x20 && c < 0x7f && c != '\\' && c != '\'') {
@@ -60,9 +63,12 @@ inline std::string plain_found(const std::string* token) {
 // The table in `text` as a reader of an input called `name` must give it. `size_known`: the
 // reader knows the input's size (a file or bytes in memory, not a pipe or compressed input),
 // and so refuses a header that announces more than the bytes after it can hold.
+// `compressed_bytes`: the text came from that many bytes of gzip data in a file or in memory,
+// which cannot inflate to more than 1032 bytes each (deflate's longest copy, 258 bytes, takes
+// at least two bits), so a header announcing more than that can hold is refused too.
 template <class T>
 PlainTable<T> plain_read_table(std::string_view text, const std::string& name, bool refuse_empty,
-                               bool size_known = true) {
+                               bool size_known = true, long long compressed_bytes = -1) {
   std::vector<std::string> tokens;
   std::vector<std::size_t> ends;  // where each token ends in the text
   for (std::size_t i = 0; i < text.size();) {
@@ -88,7 +94,8 @@ PlainTable<T> plain_read_table(std::string_view text, const std::string& name, b
   int header[3];
   for (int k = 0; k < 3; ++k) {
     const std::string* token = static_cast<std::size_t>(k) < tokens.size() ? &tokens[k] : nullptr;
-    const std::optional<int> value = token ? plain_int32(*token) : std::nullopt;
+    const std::optional<int> value =
+        token && token->size() <= plain_max_token ? plain_int32(*token) : std::nullopt;
     if (!value)
       return refuse(std::string("header: expected ") + counts[k] + ", found " + plain_found(token));
     header[k] = *value;
@@ -105,6 +112,13 @@ PlainTable<T> plain_read_table(std::string_view text, const std::string& name, b
     return refuse("the header announces " + std::to_string(n) + " samples of " + std::to_string(m) +
                   " values, more than the " + std::to_string(remaining) +
                   " bytes after it can hold");
+  const long long most = std::max(0LL, compressed_bytes * 1032 - static_cast<long long>(ends[2]));
+  if (compressed_bytes >= 0 && n > 0 && m >= 0 &&
+      static_cast<unsigned long long>(n) * (static_cast<unsigned long long>(m) + 1) >
+          static_cast<unsigned long long>((most + 1) / 2))
+    return refuse("the header announces " + std::to_string(n) + " samples of " + std::to_string(m) +
+                  " values, more than its " + std::to_string(compressed_bytes) +
+                  " bytes of compressed data can hold");
   if (n < 0 || (n > 0 && m < 0)) {
     table.fault = common::Fault::allocation;
     return table;
@@ -118,13 +132,15 @@ PlainTable<T> plain_read_table(std::string_view text, const std::string& name, b
       const std::string* token = next < tokens.size() ? &tokens[next] : nullptr;
       const std::string where = "sample " + std::to_string(i + 1) + ": expected ";
       if (j < m) {
-        const std::optional<T> value = token ? c_library_reading<T>(*token) : std::nullopt;
+        const std::optional<T> value =
+            token && token->size() <= plain_max_token ? c_library_reading<T>(*token) : std::nullopt;
         if (!value)
           return refuse(where + "value " + std::to_string(j + 1) + " of " + std::to_string(m) +
                         " (a real number), found " + plain_found(token));
         table.rows.back().push_back(*value);
       } else {
-        const std::optional<int> label = token ? plain_int32(*token) : std::nullopt;
+        const std::optional<int> label =
+            token && token->size() <= plain_max_token ? plain_int32(*token) : std::nullopt;
         if (!label)
           return refuse(where + "the class label (a 32-bit integer), found " + plain_found(token));
         table.labels.push_back(*label);

@@ -225,19 +225,56 @@ TEST(ReadSampleTable, TokensSplitAcrossTheChunkBoundary) {
   }
 }
 
-// Tokens of any length are read, here over two megabytes each (beyond one window of the reader
-// and beyond a piece of the parallel reading), in one thread and in four.
-TEST(ReadSampleTable, ReadsTokensOfAnyLength) {
-  const std::string zeros(2 * chunk + 10, '0');
+// Tokens up to 4096 bytes are read, in one thread and in four; a longer one is refused where it
+// stands (header, value or label), with its start shown, also when it goes on past a window of
+// the reader (two megabytes of it).
+TEST(ReadSampleTable, ReadsTokensUpTo4096BytesAndRefusesLongerOnes) {
+  const std::string zeros(4092, '0');  // "12.5", "0007" and "3." after them make 4096 bytes
   test_support::ScratchDir dir;
   const std::string path = dir.file("long.txt");
-  test_support::write_file(
-      path, zeros + "2 1 1\n" + zeros + "12.5 " + zeros + "7\n3." + zeros + " +" + zeros + "\n");
+  test_support::write_file(path, zeros + "2 1 1\n" + zeros + "12.5 " + zeros + "0007\n3." +
+                                     zeros.substr(2) + " +" + zeros.substr(1) + "\n");
   for (int threads : {1, 4}) {
     const auto table = common::read_sample_table<double>(path, true, threads);
     EXPECT_EQ(rows_of(table), (Rows<double>{{12.5}, {3.0}}));
     EXPECT_EQ(table.labels, (std::vector<int>{7, 0}));
   }
+  struct Case {
+    std::string head;  // the table before the long token
+    const char* where;
+  };
+  for (const Case& c :
+       {Case{"", "header: expected the number of samples (a 32-bit integer)"},
+        Case{"1 1 1\n", "sample 1: expected value 1 of 1 (a real number)"},
+        Case{"1 1 1\n0.5 ", "sample 1: expected the class label (a 32-bit integer)"}}) {
+    for (std::size_t length : {std::size_t{4097}, 2 * chunk + 10}) {
+      SCOPED_TRACE(c.where + std::string(", ") + std::to_string(length) + " bytes");
+      test_support::write_file(path, c.head + "1" + std::string(length - 1, '0') + " 1\n");
+      for (int threads : {1, 4}) {
+        const auto failure = read_failure<double>(path, true, threads);
+        EXPECT_EQ(failure.fault(), common::Fault::input_file);
+        EXPECT_EQ(failure.detail(), path + ": " + c.where +
+                                        ", found a token of more than 4096 bytes, '1" +
+                                        std::string(39, '0') + "...'");
+      }
+    }
+  }
+}
+
+// An endless token ends with the refusal, not with memory used up.
+TEST(ReadSampleTable, RefusesAnEndlessToken) {
+  if (!test_support::file_exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero";
+  const auto failure = read_failure<double>("/dev/zero", true);
+  EXPECT_EQ(
+      failure.detail(),
+      "/dev/zero: header: expected the number of samples (a 32-bit "
+      "integer), found a token of more than 4096 bytes, '" +
+          [] {
+            std::string nuls;
+            for (int i = 0; i < 40; ++i) nuls += "\\x00";
+            return nuls;
+          }() +
+          "...'");
 }
 
 TEST(ReadSampleTable, RefusesALongBadTokenShowingItsStart) {
@@ -245,7 +282,7 @@ TEST(ReadSampleTable, RefusesALongBadTokenShowingItsStart) {
   const std::string path = dir.file("long.txt");
   for (const char* head : {"1 1 1\n", "1 1 1\n0.5 "}) {
     SCOPED_TRACE(head);
-    test_support::write_file(path, head + std::string("1") + std::string(2 * chunk, 'x') + " 1\n");
+    test_support::write_file(path, head + std::string("1") + std::string(2000, 'x') + " 1\n");
     for (int threads : {1, 4}) {
       const auto failure = read_failure<double>(path, true, threads);
       EXPECT_EQ(failure.fault(), common::Fault::input_file);

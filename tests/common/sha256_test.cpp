@@ -1,4 +1,5 @@
-// SHA-256 against the example messages of FIPS 180-4, whole and fed in pieces of every size.
+// SHA-256 against the example messages of FIPS 180-4, whole and fed in pieces of every size, and
+// against coreutils' sha256sum on random files of sizes around the block boundaries.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,7 +7,7 @@
 #include <string>
 
 #include "common/checksum/sha256.hpp"
-#include "common/checksum/sha256_blocks.hpp"
+#include "tests/support/process.hpp"
 
 namespace {
 
@@ -65,18 +66,19 @@ TEST(Sha256, AnySplitGivesTheSameDigest) {
 
 namespace {
 
-TEST(Sha256Blocks, TheInstructionsAndThePortableCodeGiveTheSameState) {
-  if (!common::sha256_uses_instructions())
-    GTEST_SKIP() << "this processor has no SHA instructions: only the portable code runs";
+TEST(Sha256, AgreesWithSha256sum) {
+  if (!test_support::file_exists("/usr/bin/sha256sum"))
+    GTEST_SKIP() << "sha256sum (coreutils) is not installed, so there is nothing to compare with";
+  test_support::ScratchDir dir;
   std::mt19937_64 rng(17);
-  for (std::size_t blocks : {1u, 2u, 3u, 7u, 64u, 1000u}) {
-    std::vector<std::uint8_t> data(blocks * 64);
-    for (auto& byte : data) byte = static_cast<std::uint8_t>(rng());
-    std::uint32_t portable[8], fast[8];
-    for (int i = 0; i < 8; ++i) portable[i] = fast[i] = static_cast<std::uint32_t>(rng());
-    common::sha256_blocks_portable(portable, data.data(), blocks);
-    common::sha256_blocks(fast, data.data(), blocks);
-    EXPECT_TRUE(std::equal(portable, portable + 8, fast)) << blocks << " blocks";
+  for (std::size_t size : {1u, 63u, 64u, 65u, 119u, 120u, 4096u, 1000003u}) {
+    std::string data(size, '\0');
+    for (char& byte : data) byte = static_cast<char>(rng());
+    const std::string path = dir.file("data");
+    test_support::write_file(path, data);
+    const auto reference = test_support::run_program({"/usr/bin/sha256sum", path});
+    ASSERT_EQ(reference.status, 0) << reference.err;
+    EXPECT_EQ(common::sha256_hex(data), reference.out.substr(0, 64)) << size << " bytes";
   }
 }
 

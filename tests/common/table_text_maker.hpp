@@ -81,9 +81,9 @@ class TableTextMaker {
       case 3:
         return pick_of({"-0", "0", "inf", "-inf", "nan", "NaN", "+1.5", "0x1.8p3", ".5", "5.",
                         "-.25", "1e-310", "1e400", "-1e-400", "nan(12)", "1E+5", "0.1e1"});
-      case 4:  // long tokens, to outgrow small windows
-        return pick(2) ? "1." + std::string(20 + pick(3000), '0') + "1"
-                       : std::string(20 + pick(3000), '0') + "12.5";
+      case 4:  // long tokens, to outgrow small windows; a few beyond the longest a table may hold
+        return pick(2) ? "1." + std::string(20 + pick(4200), '0') + "1"
+                       : std::string(20 + pick(4200), '0') + "12.5";
       case 5:
         std::snprintf(text, sizeof text, "%.6f", normal());
         return text;
@@ -109,7 +109,7 @@ class TableTextMaker {
       case 0:
         tokens[static_cast<std::size_t>(place)] =
             pick_of({"1,5", "abc", "2.0", "1e3", "2147483648", "--1", "0x", "1e", "+", "-", "\x01",
-                     "5\x01", ".", "e5", "1.5.5", "1" + std::string(2000, 'x')});
+                     "5\x01", ".", "e5", "1.5.5", std::string(1, '1').append(2000, 'x')});
         break;
       case 1:
         tokens.erase(tokens.begin() + place);

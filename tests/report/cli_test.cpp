@@ -63,12 +63,15 @@ TEST(Cli, HelpVersionAndUsageErrors) {
       {{"a", "-x"}, "unknown option -x"},
       {{"a", "-o"}, "option -o needs a file name"},
       {{"a", "-n", "x", "--names", "y"}, "option --names is given twice"},
+      {{"a", "--output="}, "option --output needs a file name, not an empty one"},
+      {{"a", "--bogus"}, "unknown option --bogus"},
+      {{"a", "--help=x"}, "option --help takes no value"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {REPORT_PATH};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const auto run = test_support::run_program(args);
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "geneclust-report: " + c.message +
                            "\nTry 'geneclust-report --help' for the usage.\n");
@@ -183,6 +186,21 @@ TEST(Output, GoesWhereToldAndReplacesAnOlderPageWhole) {
   EXPECT_EQ(test_support::read_file(target).rfind("<!DOCTYPE html>\n", 0), 0u);
   EXPECT_EQ(test_support::list_dir(elsewhere.path()), (std::vector<std::string>{"page.html"}));
   EXPECT_FALSE(test_support::file_exists(report_tests::report_path(dir.path())));
+
+  // The page's name in every spelling of the option, before or after the folder.
+  for (const std::vector<std::string>& spelling :
+       {std::vector<std::string>{dir.path(), "--output=" + target},
+        {dir.path(), "--output", target},
+        {"-o" + target, dir.path()},
+        {"--out", target, dir.path()}}) {
+    SCOPED_TRACE(spelling.front());
+    test_support::write_file(target, "an older page");
+    std::vector<std::string> args = {REPORT_PATH};
+    args.insert(args.end(), spelling.begin(), spelling.end());
+    const auto spelled = test_support::run_program(args);
+    EXPECT_EQ(spelled.status, 0) << spelled.err;
+    EXPECT_EQ(test_support::read_file(target).rfind("<!DOCTYPE html>\n", 0), 0u);
+  }
 
   const auto unwritable =
       test_support::run_program({REPORT_PATH, dir.path(), "-o", elsewhere.file("no/page.html")});

@@ -39,6 +39,10 @@ const Conversion conversions[] = {
      {"from-tsv", fixtures + "/tiny_genes_in_columns.csv", "--genes-in-columns", "-l",
       fixtures + "/tiny.labels"},
      "tiny_tsv.names"},
+    {"csv_options_spelled_otherwise",
+     {"from-tsv", "-l" + fixtures + "/tiny.labels", "--genes-in-c", "--sep=,",
+      fixtures + "/tiny_genes_in_columns.csv"},
+     "tiny_tsv.names"},
 };
 
 TEST(Conversion, EveryLayoutGivesTheSameTableAndNames) {
@@ -104,13 +108,15 @@ TEST(Conversion, SmallCsvMatricesGiveTheTablesWorkedOutByHand) {
     const char* table;
     const char* names;
   } cases[] = {
-      // Three classes in the order C, A, B; the written labels are 1, 2, 1, 3.
-      {"labels are numbered by first appearance", "gene,a,b,c,d\ng1,1,2,3,4\n", "C A C B\n",
-       "4 1 3\n1.000000 1\n2.000000 2\n3.000000 1\n4.000000 3\n",
+      // Three classes in the order C, A, B; the written labels are 1, 2, 1, 3, 2, 3.
+      {"labels are numbered by first appearance", "gene,a,b,c,d,e,f\ng1,1,2,3,4,5,6\n",
+       "C A C B A B\n",
+       "6 1 3\n1.000000 1\n2.000000 2\n3.000000 1\n4.000000 3\n5.000000 2\n6.000000 3\n",
        "# class 1\tC\n# class 2\tA\n# class 3\tB\n1\tg1\t\n"},
       {"quoted cells keep separators and quotes",
-       "\"\",\"s,1\",\"s2\"\n\"g \"\"one\"\", x\",1.5,-2\n", "a b\n",
-       "2 1 2\n1.500000 1\n-2.000000 2\n", "# class 1\ta\n# class 2\tb\n1\tg \"one\", x\t\n"},
+       "\"\",\"s,1\",\"s2\",\"s3\",\"s4\"\n\"g \"\"one\"\", x\",1.5,-2,0,1\n", "a b a b\n",
+       "4 1 2\n1.500000 1\n-2.000000 2\n0.000000 1\n1.000000 2\n",
+       "# class 1\ta\n# class 2\tb\n1\tg \"one\", x\t\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -146,6 +152,11 @@ TEST(Conversion, UsageErrorsExitTwoAndWriteNothing) {
        "the matrix and the labels cannot both come from standard input"},
       {{"from-gct", fixtures + "/tiny.gct", fixtures + "/tiny.cls", "-o", "t", "--sep", ";"},
        "unknown option --sep"},
+      {{"from-tsv", "m", "-l", "l", "-o", "t", "--genes"},
+       "option --genes is ambiguous (--genes-in-rows, --genes-in-columns)"},
+      {{"from-tsv", "m", "-l", "l", "-o", "t", "--labels-header=yes"},
+       "option --labels-header takes no value"},
+      {{"from-tsv", "m", "-l", "l", "-o", "t", "--sep"}, "option --sep needs a separator"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);

@@ -1,0 +1,45 @@
+// Checking what a caller hands to the in-memory calls and bringing it into the programs' own
+// layout: genes in rows, each gene's values over the samples contiguous.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "api/geneclust_api.hpp"
+#include "common/base/thread_pool.hpp"
+#include "common/table/row_matrix.hpp"
+
+namespace api {
+
+// The thread count of a call: `threads`, or the programs' default when it is 0 or less.
+int thread_count(int threads);
+
+// Refuses a shape the programs' tables cannot have (counts beyond int), and, with
+// `refuse_empty`, a matrix without samples or without genes, in the table reader's words.
+void require_shape(std::int64_t samples, std::int64_t genes, bool refuse_empty);
+
+// Refuses labels that do not fit `samples` samples: another count, a class number out of range,
+// a count that does not match the classes that occur, a single class.
+void require_classes(const Classes& classes, std::int64_t samples);
+
+// Refuses a threshold that is not a finite number, as geneclust refuses its -t.
+void require_threshold(double threshold);
+
+// Refuses the first value (in sample order, then gene order) that is not a finite number,
+// saying that `needing` needs finite values.
+void require_finite(const Matrix& x, const char* needing, common::ThreadPool& pool);
+void require_finite(const common::RowMatrix<double>& by_gene, int samples, const char* needing,
+                    common::ThreadPool& pool);
+
+// `x` gene by gene: row g holds gene g of every sample, as T.
+template <class T>
+common::RowMatrix<T> gene_major_copy(const Matrix& x, common::ThreadPool& pool);
+
+// The matrix that `source` hands over, gene by gene.
+common::RowMatrix<double> gene_major_copy(std::int64_t samples, std::int64_t genes,
+                                          const GeneBlockSource& source);
+
+// The class numbers as the programs' integer labels.
+std::vector<int> labels_of(const Classes& classes);
+
+}  // namespace api

@@ -1,0 +1,16 @@
+// The engine's selection in the in-memory interface's terms (genes from 0, relevance in gene
+// order), and back again for the features of other samples.
+#pragma once
+
+#include <vector>
+
+#include "api/geneclust_api.hpp"
+#include "geneclust/normalize.hpp"
+#include "geneclust/selection.hpp"
+
+namespace api {
+
+Selection selection_result(geneclust::Selection&& found,
+                           const std::vector<geneclust::GeneMoments>& moments, double threshold);
+
+}  // namespace api
