@@ -20,6 +20,7 @@
 #include "geneclust/engine.hpp"
 #include "geneclust/gene_columns.hpp"
 #include "geneclust/result_files.hpp"
+#include "results/file_names.hpp"
 #include "tests/support/process.hpp"
 
 namespace {
@@ -173,7 +174,7 @@ TEST(CrossvalRun, AFoldsSelectionIsGeneclustOnItsTrainingSamples) {
   const geneclust::Selection selection = geneclust::select_genes(columns, labels, 3, 0.9);
   ScratchDir ours;
   {
-    common::ResultSet set(ours.path(), geneclust::result_file_names(), {});
+    common::ResultSet set(ours.path(), results::result_file_names(), {});
     geneclust::write_result_files(set, selection, columns, labels, 3);
     geneclust::commit_result_files(set);
   }
