@@ -15,6 +15,7 @@
 #include "common/base/thread_pool.hpp"
 #include "common/base/version.hpp"
 #include "common/output/result_set.hpp"
+#include "common/run/class_warnings.hpp"
 #include "common/run/notes.hpp"
 #include "common/run/run_guarded.hpp"
 #include "common/table/class_symbols.hpp"
@@ -22,6 +23,7 @@
 #include "crossval/cross_validation.hpp"
 #include "crossval/cv_files.hpp"
 #include "crossval/fold_file.hpp"
+#include "crossval/fold_merge.hpp"
 #include "crossval/input_floats.hpp"
 #include "crossval/options.hpp"
 #include "crossval/summary.hpp"
@@ -92,6 +94,13 @@ void write_whole_table_files(common::ResultSet& results, const common::SampleTab
                                 &pool);
 }
 
+// The warning of a selection on all samples whose best gene hardly separates the classes.
+void warn_if_little_information(const geneclust::Selection& whole, const std::string& table) {
+  if (!whole.ranking.empty())
+    if (auto warning = common::low_information_warning(whole.ranking.front().relevance))
+      common::warn_about_table("geneclust-cv", table, *warning);
+}
+
 // --merge DIR: the files of a single run from a complete set of fold files.
 void merge(const CvOptions& options, common::TextWriter& out) {
   const std::string& folder = *options.merge;
@@ -160,6 +169,8 @@ int run_crossval(int argc, char** argv) {
     const common::ClassSymbols<int> classes =
         common::collect_class_symbols(std::span<const int>(table.labels));
     common::require_class_count(classes.count(), table.classes);
+    if (auto warning = common::class_size_warning(table.labels, table.classes))
+      common::warn_about_table("geneclust-cv", options.table, *warning);
     const std::vector<std::string> names =
         read_names(options.names, table.genes, "the table " + shown_table);
 
@@ -228,6 +239,7 @@ int run_crossval(int argc, char** argv) {
         geneclust::write_run_json(results, record);
         write_whole_file(results, run, result.scores);
         geneclust::commit_result_files(results);
+        warn_if_little_information(result.whole, options.table);
       } else {
         write_fold_file(results, run, *options.fold,
                         result.folds[static_cast<std::size_t>(*options.fold - 1)], classes,
@@ -250,6 +262,8 @@ int run_crossval(int argc, char** argv) {
     geneclust::commit_result_files(results);
     print_summary(out, shown_table, table.samples, table.genes, settings.folds,
                   settings.folds == table.samples, settings, result.scores, options.output);
+    out.flush();
+    warn_if_little_information(result.whole, options.table);
   });
 }
 

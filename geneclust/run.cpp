@@ -3,9 +3,9 @@
 #include "common/base/failure.hpp"
 #include "common/base/thread_pool.hpp"
 #include "common/output/result_set.hpp"
+#include "common/run/class_warnings.hpp"
 #include "common/run/notes.hpp"
 #include "common/run/run_guarded.hpp"
-#include "common/run/single_class_warning.hpp"
 #include "common/table/sample_table.hpp"
 #include "geneclust/clustering.hpp"
 #include "geneclust/normalize.hpp"
@@ -38,7 +38,10 @@ int run_geneclust(int argc, char** argv) {
     common::ResultSet results(options.output_folder.value_or("."), final_names, input);
     common::tell_notes("geneclust", results.notes());
     auto table = common::read_sample_table<double>(input_path, /*refuse_empty=*/true);
-    common::warn_if_single_class("geneclust", input_path, table.labels, table.classes);
+    if (common::is_single_class(table.labels, table.classes))
+      common::warn_about_table("geneclust", input_path, common::single_class_note);
+    if (auto warning = common::class_size_warning(table.labels, table.classes))
+      common::warn_about_table("geneclust", input_path, *warning);
 
     ExtraFiles record_files;
     results::RunRecord record;
@@ -56,14 +59,18 @@ int run_geneclust(int argc, char** argv) {
     common::ThreadPool pool(common::default_thread_count());
     const Stamp start = take_stamp();
     make_normalize(table.by_gene, table.samples, table.genes, &pool);
-    supervised_gene_clustering(table.by_gene, table.labels, table.samples, table.genes,
-                               table.classes, options.threshold, results, console, record_files,
-                               &pool);
+    const double best_relevance = supervised_gene_clustering(
+        table.by_gene, table.labels, table.samples, table.genes, table.classes, options.threshold,
+        results, console, record_files, &pool);
     const Stamp stop = take_stamp();
 
     console.text("\nTOTAL TIME REQUIRED=");
     console.integer(elapsed_milliseconds(start, stop));
     console.text(" millisec\n");
+    console.flush();
+    if (auto warning = common::low_information_warning(best_relevance);
+        warning && table.classes > 1)
+      common::warn_about_table("geneclust", input_path, *warning);
   });
 }
 
