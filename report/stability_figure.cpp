@@ -27,7 +27,7 @@ std::string diamond(double x, double y) {
 
 void write_stability_figure(svg::Writer& out, const CvResults& results, const ResultFolder& folder,
                             const GeneLabels& labels) {
-  const std::vector<StableGene> ranking = stability_ranking(results);
+  const std::vector<StableGene> ranking = stability_ranking(results, folder.rank_of_gene);
   const std::size_t shown = std::min(ranking.size(), stability_max_rows);
   std::vector<bool> clustered(static_cast<std::size_t>(folder.gene_count()), false);
   for (const auto& cluster : folder.clusters)
