@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/base/failure.hpp"
-#include "common/run/single_class_warning.hpp"
+#include "common/run/class_warnings.hpp"
 #include "common/table/class_symbols.hpp"
 
 namespace api {

@@ -22,6 +22,7 @@
 #include "crossval/cross_validation.hpp"
 #include "crossval/cv_files.hpp"
 #include "crossval/fold_file.hpp"
+#include "crossval/fold_merge.hpp"
 #include "crossval/input_floats.hpp"
 #include "crossval/options.hpp"
 #include "crossval/stability_file.hpp"
@@ -115,7 +116,8 @@ void write_whole_table_files(common::ResultSet& results, const common::SampleTab
 // The warning of a selection on all samples whose best gene hardly separates the classes.
 void warn_if_little_information(const geneclust::Selection& whole, const std::string& table) {
   if (!whole.ranking.empty())
-    common::warn_if_little_information("geneclust-cv", table, whole.ranking.front().relevance);
+    if (auto warning = common::low_information_warning(whole.ranking.front().relevance))
+      common::warn_about_table("geneclust-cv", table, *warning);
 }
 
 // --merge DIR: the files of a single run from a complete set of fold files.
@@ -191,7 +193,8 @@ int run_crossval(int argc, char** argv) {
     const common::ClassSymbols<int> classes =
         common::collect_class_symbols(std::span<const int>(table.labels));
     common::require_class_count(classes.count(), table.classes);
-    common::warn_about_classes("geneclust-cv", options.table, table.labels, table.classes);
+    if (auto warning = common::class_size_warning(table.labels, table.classes))
+      common::warn_about_table("geneclust-cv", options.table, *warning);
     const std::optional<results::NamesFile> names_file =
         read_names(options.names, table.genes, "the table " + shown_table);
     const std::vector<std::string> names =

@@ -5,7 +5,6 @@
 #include "common/output/result_set.hpp"
 #include "common/run/class_warnings.hpp"
 #include "common/run/run_guarded.hpp"
-#include "common/run/single_class_warning.hpp"
 #include "common/table/sample_table.hpp"
 #include "geneclust/clustering.hpp"
 #include "geneclust/normalize.hpp"
@@ -37,8 +36,10 @@ int run_geneclust(int argc, char** argv) {
     const std::string input[] = {input_path};
     common::ResultSet results(options.output_folder.value_or("."), final_names, input);
     auto table = common::read_sample_table<double>(input_path, /*refuse_empty=*/true);
-    common::warn_if_single_class("geneclust", input_path, table.labels, table.classes);
-    common::warn_about_classes("geneclust", input_path, table.labels, table.classes);
+    if (common::is_single_class(table.labels, table.classes))
+      common::warn_about_table("geneclust", input_path, common::single_class_note);
+    if (auto warning = common::class_size_warning(table.labels, table.classes))
+      common::warn_about_table("geneclust", input_path, *warning);
 
     ExtraFiles record_files;
     results::RunRecord record;
@@ -65,8 +66,9 @@ int run_geneclust(int argc, char** argv) {
     console.integer(elapsed_milliseconds(start, stop));
     console.text(" millisec\n");
     console.flush();
-    if (table.classes > 1)
-      common::warn_if_little_information("geneclust", input_path, best_relevance);
+    if (auto warning = common::low_information_warning(best_relevance);
+        warning && table.classes > 1)
+      common::warn_about_table("geneclust", input_path, *warning);
   });
 }
 

@@ -1,6 +1,7 @@
 #include "report/result_folder.hpp"
 
 #include "common/base/failure.hpp"
+#include "common/base/quoted_text.hpp"
 #include "common/table/number_parse.hpp"
 #include "common/table/token_stream.hpp"
 #include "results/text_input.hpp"
@@ -17,11 +18,10 @@ void check_table_header(const std::string& path) {
     std::string_view token;
     int count = 0;
     if (!tokens.next(token) || !common::parse_int32(token, count) || count < 0)
-      common::fail(
-          common::Fault::input_file,
-          path + ": header: expected the number of " + names[i] +
-              " (a whole number of 0 or more), found " +
-              (token.data() ? results::quoted(token) : std::string("the end of the file")));
+      common::fail(common::Fault::input_file,
+                   path + ": header: expected the number of " + names[i] +
+                       " (a whole number of 0 or more), found " +
+                       (token.data() ? common::quoted(token) : std::string("the end of the file")));
     if (i == 0 && count == 0)
       common::fail(common::Fault::input_file, path + ": header: the table holds no samples");
   }

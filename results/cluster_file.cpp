@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/base/quoted_text.hpp"
 #include "common/table/number_parse.hpp"
 
 namespace results {
@@ -35,8 +36,8 @@ std::vector<ClusterGene> read_cluster_file(const TextInput& file, int cluster, i
   for (std::size_t i = 0; i < lines.size(); ++i) {
     ClusterGene member;
     if (!parse_cluster_line(lines[i], member))
-      file.refuse(i + 1,
-                  "expected '<0-based column> 1' or '<column> -1', found " + quoted(lines[i]));
+      file.refuse(i + 1, "expected '<0-based column> 1' or '<column> -1', found " +
+                             common::quoted(lines[i]));
     if (i == 0 && member.sign != 1) file.refuse(1, "the leader must have the sign 1");
     const int column = member.gene - 1;
     if (column < 0 || column >= genes)

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "common/base/quoted_text.hpp"
 #include "common/table/number_parse.hpp"
 
 namespace results {
@@ -37,7 +38,7 @@ std::vector<ClustersRow> read_clusters_table(const TextInput& file) {
     file.refuse(1,
                 "expected the header 'cluster<TAB>role<TAB>gene<TAB>name<TAB>sign<TAB>"
                 "relevance', found " +
-                    (lines.empty() ? std::string("an empty file") : quoted(lines[0])));
+                    (lines.empty() ? std::string("an empty file") : common::quoted(lines[0])));
   std::vector<ClustersRow> rows;
   std::set<int> genes;
   for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -50,7 +51,7 @@ std::vector<ClustersRow> read_clusters_table(const TextInput& file) {
       file.refuse(i + 1,
                   "expected 'CLUSTER<TAB>leader|member<TAB>GENE<TAB>NAME<TAB>SIGN<TAB>RELEVANCE', "
                   "found " +
-                      quoted(lines[i]));
+                      common::quoted(lines[i]));
     row.leader = fields[1] == "leader";
     row.name = fields[3];
     const int previous = rows.empty() ? 0 : rows.back().cluster;
@@ -70,8 +71,8 @@ std::vector<ClustersRow> read_clusters_table(const TextInput& file) {
     if (!genes.insert(row.gene).second)
       file.refuse(i + 1, "gene " + std::to_string(row.gene) + " is in two rows");
     if (!(row.relevance >= 0 && row.relevance <= 1))
-      file.refuse(i + 1,
-                  "the relevance of a gene lies between 0 and 1, found " + quoted(fields[5]));
+      file.refuse(i + 1, "the relevance of a gene lies between 0 and 1, found " +
+                             common::quoted(fields[5]));
     rows.push_back(std::move(row));
   }
   return rows;

@@ -1,6 +1,7 @@
 #include "results/json_reader.hpp"
 
 #include "common/base/failure.hpp"
+#include "common/base/quoted_text.hpp"
 #include "common/table/number_parse.hpp"
 #include "results/text_input.hpp"
 
@@ -249,7 +250,7 @@ class JsonParser {
       }
     }
     const std::string found =
-        at_ < text_.size() ? quoted(text_.substr(at_, 12)) : "the end of the text";
+        at_ < text_.size() ? common::quoted(text_.substr(at_, 12)) : "the end of the text";
     common::fail(common::Fault::input_file, source_ + ":" + std::to_string(line) + ":" +
                                                 std::to_string(column) + ": expected " + expected +
                                                 ", found " + found);

@@ -1,6 +1,7 @@
 #include "results/names_file.hpp"
 
 #include "common/base/failure.hpp"
+#include "common/base/quoted_text.hpp"
 #include "common/table/number_parse.hpp"
 
 namespace results {
@@ -39,7 +40,7 @@ NamesFile read_names_file(const TextInput& file) {
       const std::string_view name = cells.size() < 2 ? std::string_view() : trim_blanks(cells[1]);
       if (cells.size() < 2 ||
           !common::parse_int32(trim_blanks(trim_blanks(cells[0]).substr(8)), label) || name.empty())
-        file.refuse(i + 1, "expected '# class <label><TAB><name>', found " + quoted(line));
+        file.refuse(i + 1, "expected '# class <label><TAB><name>', found " + common::quoted(line));
       if (!names.classes.emplace(label, std::string(name)).second)
         file.refuse(i + 1, "class " + std::to_string(label) + " is named twice");
       continue;
@@ -49,7 +50,7 @@ NamesFile read_names_file(const TextInput& file) {
     int number = 0;
     if (!common::parse_int32(trim_blanks(cells[0]), number) || number != expected)
       file.refuse(i + 1, "expected the line of gene " + std::to_string(expected) +
-                             " (number<TAB>name<TAB>description), found " + quoted(line));
+                             " (number<TAB>name<TAB>description), found " + common::quoted(line));
     const std::string_view name = cells.size() < 2 ? std::string_view() : trim_blanks(cells[1]);
     if (name.empty()) file.refuse(i + 1, "gene " + std::to_string(expected) + " has no name");
     names.genes.emplace_back(name);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/base/quoted_text.hpp"
 #include "common/table/number_parse.hpp"
 
 namespace results {
@@ -41,7 +42,7 @@ Ranking read_ranking(const TextInput& file) {
   const std::vector<std::string_view> lines = file.lines();
   if (lines.empty() || !lines[0].empty())
     file.refuse(1, "expected the empty first line of a ranking, found " +
-                       (lines.empty() ? std::string("an empty file") : quoted(lines[0])));
+                       (lines.empty() ? std::string("an empty file") : common::quoted(lines[0])));
   if (lines.size() < 2) file.refuse("holds no gene");
   const int genes = static_cast<int>(lines.size() - 1);
   Ranking ranking;
@@ -53,10 +54,11 @@ Ranking read_ranking(const TextInput& file) {
     int position = 0;
     RankedGene ranked;
     if (!parse_ranking_line(text, position, ranked))
-      file.refuse(line,
-                  "expected 'Gene <rank>::<relevance><TAB>Index::<gene>', found " + quoted(text));
+      file.refuse(line, "expected 'Gene <rank>::<relevance><TAB>Index::<gene>', found " +
+                            common::quoted(text));
     if (!(ranked.relevance >= 0 && ranked.relevance <= 1))
-      file.refuse(line, "the relevance of a gene lies between 0 and 1, found " + quoted(text));
+      file.refuse(line,
+                  "the relevance of a gene lies between 0 and 1, found " + common::quoted(text));
     if (position != rank)
       file.refuse(line,
                   "expected rank " + std::to_string(rank) + ", found " + std::to_string(position));

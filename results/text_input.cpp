@@ -134,22 +134,4 @@ std::string_view trim_blanks(std::string_view text) {
   return text;
 }
 
-std::string quoted(std::string_view text) {
-  static const char hex[] = "0123456789abcdef";
-  constexpr std::size_t limit = 40;
-  std::string shown = "'";
-  for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c < 0x7f && c != '\\' && c != '\'') {
-      shown += static_cast<char>(c);
-    } else {
-      shown += "\\x";
-      shown += hex[c >> 4];
-      shown += hex[c & 15];
-    }
-  }
-  if (text.size() > limit) shown += "...";
-  return shown + "'";
-}
-
 }  // namespace results

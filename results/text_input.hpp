@@ -48,8 +48,4 @@ std::vector<std::string_view> split_fields(std::string_view line, char separator
 // `text` without the blanks (spaces and tabs) at either end.
 std::string_view trim_blanks(std::string_view text);
 
-// `text` as it can safely be quoted on one line of an error message: at most 40
-// characters, anything but printable ASCII as \xHH.
-std::string quoted(std::string_view text);
-
 }  // namespace results

@@ -48,7 +48,4 @@ using results::trim_blanks;
 // Whether `a` and `b` are the same text but for the case of ASCII letters.
 bool equals_ignoring_case(std::string_view a, std::string_view b);
 
-// The text as it can safely be shown in quotes on one line of an error message.
-std::string shown(std::string_view text);
-
 }  // namespace sampletable

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "common/base/failure.hpp"
+#include "common/base/quoted_text.hpp"
 #include "common/table/number_parse.hpp"
 #include "results/cluster_file.hpp"
 #include "results/ranking_file.hpp"
@@ -108,15 +109,16 @@ AnnotatedResult annotate_result(const std::vector<std::string>& names,
       case ResultKind::relevance:
         if (line.empty()) break;
         if (!relevance_gene(line, number))
-          refuse_line(
-              result, i,
-              "expected 'Gene <position>::<relevance><TAB>Index::<gene>', found " + shown(line));
+          refuse_line(result, i,
+                      "expected 'Gene <position>::<relevance><TAB>Index::<gene>', found " +
+                          common::quoted(line));
         gene = number;
         break;
       case ResultKind::cluster:
         if (line.empty()) break;
         if (!cluster_index(line, number))
-          refuse_line(result, i, "expected '<column> 1' or '<column> -1', found " + shown(line));
+          refuse_line(result, i,
+                      "expected '<column> 1' or '<column> -1', found " + common::quoted(line));
         if (number < 0 || number >= genes)
           refuse_line(result, i,
                       "column " + std::to_string(number) + " is beyond the " +

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
@@ -226,9 +225,7 @@ OutputTargets output_targets(const std::string& command, const Arguments& args,
 }
 
 void tell(const std::vector<std::string>& notices) {
-  for (const std::string& notice : notices)
-    std::fprintf(stderr, "sampletable: %s\n", notice.c_str());
-  std::fflush(stderr);
+  for (const std::string& notice : notices) common::warn("sampletable", notice);
 }
 
 // The whole of the input `path`, decompressed, with a line end after every line.

@@ -1,18 +1,14 @@
 #include "common/run/class_warnings.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
 namespace common {
-namespace {
-
-void warn(const char* program, const std::string& table, const std::string& what) {
-  std::fprintf(stderr, "%s: %s: warning: %s\n", program,
-               table == "-" ? "standard input" : table.c_str(), what.c_str());
-  std::fflush(stderr);
+bool is_single_class(std::span<const int> labels, int declared_classes) {
+  return declared_classes == 1 && !labels.empty() &&
+         std::all_of(labels.begin(), labels.end(), [&](int label) { return label == labels[0]; });
 }
-
-}  // namespace
 
 std::optional<std::string> class_size_warning(std::span<const int> labels, int declared_classes) {
   std::map<int, std::size_t> size;  // label -> samples
@@ -46,16 +42,6 @@ std::optional<std::string> low_information_warning(double best_relevance) {
          " (below 0.05): the dependency degree hardly separates these classes, so the "
          "selected genes carry little information; try a lower threshold (-t), fewer "
          "classes (merge similar ones), or another method for this table";
-}
-
-void warn_about_classes(const char* program, const std::string& table, std::span<const int> labels,
-                        int declared_classes) {
-  if (auto warning = class_size_warning(labels, declared_classes)) warn(program, table, *warning);
-}
-
-void warn_if_little_information(const char* program, const std::string& table,
-                                double best_relevance) {
-  if (auto warning = low_information_warning(best_relevance)) warn(program, table, *warning);
 }
 
 }  // namespace common

@@ -65,14 +65,14 @@ TEST(RankingFile, RefusesWhatNoRunWrites) {
   } cases[] = {
       {"Gene 1::1.0\tIndex::1",
        "r:1: expected the empty first line of a ranking, found 'Gene "
-       "1::1.0\\x09Index::1'"},
+       "1::1.0\\tIndex::1'"},
       {"\n", "r: holds no gene"},
       {"\nGene 1::1.0\tIndex::1\tx",
        "r:2: expected 'Gene <rank>::<relevance><TAB>Index::<gene>', found "
-       "'Gene 1::1.0\\x09Index::1\\x09x'"},
+       "'Gene 1::1.0\\tIndex::1\\tx'"},
       {"\nGene 2::1.0\tIndex::1", "r:2: expected rank 1, found 2"},
       {"\nGene 1::1.5\tIndex::1",
-       "r:2: the relevance of a gene lies between 0 and 1, found 'Gene 1::1.5\\x09Index::1'"},
+       "r:2: the relevance of a gene lies between 0 and 1, found 'Gene 1::1.5\\tIndex::1'"},
       {"\nGene 1::1\tIndex::1\nGene 2::1\tIndex::3",
        "r:3: gene 3 is outside 1..2, the genes this ranking holds"},
       {"\nGene 1::1\tIndex::2\nGene 2::1\tIndex::2",
@@ -151,7 +151,7 @@ TEST(ClustersTable, RefusesRowsOutOfPlace) {
   } cases[] = {
       {"cluster\trole\n",
        "c:1: expected the header 'cluster<TAB>role<TAB>gene<TAB>name<TAB>sign"
-       "<TAB>relevance', found 'cluster\\x09role'"},
+       "<TAB>relevance', found 'cluster\\trole'"},
       {header + "1\tmember\t1\t\t1\t1.0\n",
        "c:2: expected a row of cluster 0 or the leader of the next, found a member of cluster 1"},
       {header + "2\tleader\t1\t\t1\t1.0\n",
@@ -161,7 +161,7 @@ TEST(ClustersTable, RefusesRowsOutOfPlace) {
       {header + "1\tleader\t0\t\t1\t1.0\n", "c:2: gene numbers start at 1, found 0"},
       {header + "1\tleader\t1\t\t1\n",
        "c:2: expected 'CLUSTER<TAB>leader|member<TAB>GENE<TAB>NAME<TAB>SIGN<TAB>RELEVANCE', found "
-       "'1\\x09leader\\x091\\x09\\x091'"},
+       "'1\\tleader\\t1\\t\\t1'"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(refusal([&] { results::read_clusters_table(TextInput("c", c.text)); }), c.message);
@@ -237,12 +237,12 @@ TEST(NamesFile, OneSetOfRulesForHandWrittenFiles) {
   } cases[] = {
       {"# class 1\tA\n1\tG1\t\n3\tG3\t\n",
        "n:3: expected the line of gene 2 (number<TAB>name<TAB>description), found "
-       "'3\\x09G3\\x09'"},
+       "'3\\tG3\\t'"},
       {"1\tG1\n2\n", "n:2: gene 2 has no name"},
       {"1\tG1\n2\t  \n", "n:2: gene 2 has no name"},
       {"# class 1\tA\n", "n: no gene lines"},
       {"# class x\tA\n1\tG1\n",
-       "n:1: expected '# class <label><TAB><name>', found '# class x\\x09A'"},
+       "n:1: expected '# class <label><TAB><name>', found '# class x\\tA'"},
       {"# class 1\tA\n# class 1\tB\n1\tG1\n", "n:2: class 1 is named twice"},
   };
   for (const auto& c : cases)

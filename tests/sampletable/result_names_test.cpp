@@ -111,7 +111,7 @@ TEST(ResultNames, MalformedNamesFilesAreRefused) {
   } cases[] = {
       {"# class 1\tA\n1\tG1\t\n3\tG3\t\n",
        "n.txt:3: expected the line of gene 2 (number<TAB>name<TAB>description), found "
-       "'3\\x09G3\\x09'"},
+       "'3\\tG3\\t'"},
       {"1\tG1\n2\n", "n.txt:2: gene 2 has no name"},
       {"# class 1\tA\n", "n.txt: no gene lines"},
   };
