@@ -28,6 +28,18 @@ std::string feature_words(const std::string& features, int genes) {
   return "full table (" + svg::grouped_integer(genes) + " genes)";
 }
 
+// Text of `css_class` centred on `x`.
+void write_centred(svg::Writer& out, const char* css_class, double x, double y,
+                   const std::string& text) {
+  out.element("text",
+              svg::Attributes()
+                  .set("class", css_class)
+                  .set("x", x)
+                  .set("y", y)
+                  .set("text-anchor", "middle"),
+              text);
+}
+
 // Bar centres: the full table alone, then each reduced table's pair side by side.
 struct BarLayout {
   double group_width = (area.right - area.left) / 3;
@@ -88,20 +100,9 @@ void write_bar(svg::Writer& out, const AccuracyRow& row, std::size_t i, int gene
                            std::to_string(row.correct) + " of " + std::to_string(row.samples) +
                            " correct");
   out.close();
-  out.element("text",
-              svg::Attributes()
-                  .set("class", "value")
-                  .set("x", centre)
-                  .set("y", top - 6)
-                  .set("text-anchor", "middle"),
-              svg::fixed_text(row.accuracy, 2) + " %");
-  out.element("text",
-              svg::Attributes()
-                  .set("class", "note")
-                  .set("x", centre)
-                  .set("y", top - 22)
-                  .set("text-anchor", "middle"),
-              std::to_string(row.correct) + "/" + std::to_string(row.samples));
+  write_centred(out, "value", centre, top - 6, svg::fixed_text(row.accuracy, 2) + " %");
+  write_centred(out, "note", centre, top - 22,
+                std::to_string(row.correct) + "/" + std::to_string(row.samples));
   out.element(
       "text",
       svg::Attributes().set("x", centre).set("y", area.bottom + 18).set("text-anchor", "middle"),
@@ -120,23 +121,13 @@ void write_feature_axis(svg::Writer& out, const CvResults& results, int genes,
                        .set("x2", area.right)
                        .set("y2", area.bottom));
   for (int group = 0; group < 3; ++group)
-    out.element(
-        "text",
-        svg::Attributes()
-            .set("class", "axis-title")
-            .set("x", area.left + layout.group_width * (group + 0.5))
-            .set("y", area.bottom + 42)
-            .set("text-anchor", "middle"),
+    write_centred(
+        out, "axis-title", area.left + layout.group_width * (group + 0.5), area.bottom + 42,
         feature_words(results.accuracy[group == 0 ? 0 : static_cast<std::size_t>(group)].features,
                       genes));
   out.close();
-  out.element("text",
-              svg::Attributes()
-                  .set("class", "axis-title")
-                  .set("x", (area.left + area.right) / 2)
-                  .set("y", area.bottom + 70)
-                  .set("text-anchor", "middle"),
-              "features the classifier uses, and where their genes were selected");
+  write_centred(out, "axis-title", (area.left + area.right) / 2, area.bottom + 70,
+                "features the classifier uses, and where their genes were selected");
 }
 
 }  // namespace

@@ -108,31 +108,13 @@ void write_gene_row(svg::Writer& out, const StableGene& gene, std::size_t row, b
                            " of " + folds + " folds (leader in " + std::to_string(choice.leader) +
                            ", member in " + std::to_string(choice.member) +
                            "); among the first k in " + std::to_string(choice.top));
-  out.element("text",
-              svg::Attributes()
-                  .set("x", area.left - 24)
-                  .set("y", y + row_height / 2)
-                  .set("dy", "0.32em")
-                  .set("text-anchor", "end"),
-              labels.short_label(choice.gene));
+  write_label_before(out, area.left - 24, y + row_height / 2, labels.short_label(choice.gene));
   if (clustered)
     out.leaf("path", svg::Attributes()
                          .set("class", "clustered")
                          .set("d", diamond(area.left - 12, y + row_height / 2 - 0)));
-  if (choice.leader > 0)
-    out.leaf("rect", svg::Attributes()
-                         .set("class", "led")
-                         .set("x", area.left)
-                         .set("y", bar_y)
-                         .set("width", led_end - area.left)
-                         .set("height", bar_height));
-  if (choice.member > 0)
-    out.leaf("rect", svg::Attributes()
-                         .set("class", "joined")
-                         .set("x", led_end)
-                         .set("y", bar_y)
-                         .set("width", chosen_end - led_end)
-                         .set("height", bar_height));
+  if (choice.leader > 0) draw_box(out, "led", area.left, bar_y, led_end - area.left, bar_height);
+  if (choice.member > 0) draw_box(out, "joined", led_end, bar_y, chosen_end - led_end, bar_height);
   out.element(
       "text",
       svg::Attributes().set("x", chosen_end + 6).set("y", y + row_height / 2).set("dy", "0.32em"),
