@@ -22,6 +22,7 @@
 #include "crossval/cross_validation.hpp"
 #include "crossval/cv_files.hpp"
 #include "crossval/fold_file.hpp"
+#include "crossval/fold_merge.hpp"
 #include "crossval/input_floats.hpp"
 #include "crossval/options.hpp"
 #include "crossval/summary.hpp"
