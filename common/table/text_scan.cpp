@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace common {
 
 // Eight bytes at a time: every separator is below 0x21, and the borrow trick flags every byte
@@ -28,6 +32,40 @@ const char* token_end(const char* text, const char* end) {
   }
   while (text < end && !is_separator(*text)) ++text;
   return text;
+}
+
+BlockMasks block_masks(const char* text) {
+  BlockMasks masks{};
+#if defined(__SSE2__)
+  // A byte b lies in [low, low + span] when (b - low), as an unsigned byte, is its own minimum
+  // with span.
+  const auto within = [](__m128i bytes, char low, char span) {
+    const __m128i shifted = _mm_sub_epi8(bytes, _mm_set1_epi8(low));
+    return _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(span)), shifted);
+  };
+  const auto bits = [](__m128i flags, int k) {
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(flags))) << (16 * k);
+  };
+  for (int k = 0; k < 4; ++k) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * k));
+    masks.separators |= bits(
+        _mm_or_si128(within(bytes, '\t', '\r' - '\t'), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))),
+        k);
+    masks.digits |= bits(within(bytes, '0', 9), k);
+    masks.points |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')), k);
+    masks.minus |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('-')), k);
+  }
+#else
+  for (int k = 0; k < 64; ++k) {
+    const char c = text[k];
+    const std::uint64_t bit = std::uint64_t{1} << k;
+    if (is_separator(c)) masks.separators |= bit;
+    if (c >= '0' && c <= '9') masks.digits |= bit;
+    if (c == '.') masks.points |= bit;
+    if (c == '-') masks.minus |= bit;
+  }
+#endif
+  return masks;
 }
 
 // Branch-free over blocks of bytes, so that the compiler can keep many bytes in flight.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace common {
 
@@ -25,6 +26,15 @@ inline const char* skip_separators(const char* text, const char* end) {
   while (text < end && is_separator(*text)) ++text;
   return text;
 }
+
+// What the 64 bytes at `text` hold, byte k as bit k of each mask.
+struct BlockMasks {
+  std::uint64_t separators;
+  std::uint64_t digits;  // '0' to '9'
+  std::uint64_t points;  // '.'
+  std::uint64_t minus;   // '-'
+};
+BlockMasks block_masks(const char* text);
 
 // How many tokens start in [begin, end): bytes that are no separator and follow a separator,
 // or begin itself when `after_separator`.
