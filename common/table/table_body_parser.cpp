@@ -28,7 +28,7 @@ template <class T, bool keep_midpoints>
 std::uint64_t parse_tokens(const char*& cursor, const char* const end, const std::uint64_t token,
                            const std::uint64_t limit, const BodyBlock<T>& block) {
   const TableShape& shape = *block.shape;
-  const bool avx2 = value_runs_have_avx2();
+  const bool avx2 = processor_has_avx2();
   const std::uint64_t stop = token + limit;
   std::uint64_t t = token;
   std::uint64_t field = shape.field_of(t);

@@ -1,5 +1,7 @@
 #include "common/table/text_scan.hpp"
 
+#include "common/table/block_masks_avx2.hpp"
+
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -68,8 +70,20 @@ BlockMasks block_masks(const char* text) {
   return masks;
 }
 
+bool processor_has_avx2() {
+#if defined(__x86_64__)
+  static const bool avx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return avx2;
+#else
+  return false;
+#endif
+}
+
 // Branch-free over blocks of bytes, so that the compiler can keep many bytes in flight.
-std::size_t count_token_starts(const char* begin, const char* end, bool after_separator) {
+std::size_t count_token_starts_portably(const char* begin, const char* end, bool after_separator) {
   std::size_t count = 0;
   unsigned char previous = after_separator ? 1 : 0;
   constexpr std::ptrdiff_t block = 256;
@@ -90,6 +104,34 @@ std::size_t count_token_starts(const char* begin, const char* end, bool after_se
     previous = separator;
   }
   return count;
+}
+
+namespace {
+
+#if defined(__x86_64__)
+// 64 bytes at a time from their separator mask: a start is a byte inside a token after one
+// that is not.
+__attribute__((target("avx2"))) std::size_t count_token_starts_avx2(const char* begin,
+                                                                    const char* end,
+                                                                    bool after_separator) {
+  std::size_t count = 0;
+  std::uint64_t before = after_separator ? 0 : 1;  // whether the byte before is inside a token
+  for (; end - begin >= 64; begin += 64) {
+    const std::uint64_t inside = ~avx2::separator_mask(begin);
+    count += static_cast<std::size_t>(std::popcount(inside & ~((inside << 1) | before)));
+    before = inside >> 63;
+  }
+  return count + count_token_starts_portably(begin, end, before == 0);
+}
+#endif
+
+}  // namespace
+
+std::size_t count_token_starts(const char* begin, const char* end, bool after_separator) {
+#if defined(__x86_64__)
+  if (processor_has_avx2()) return count_token_starts_avx2(begin, end, after_separator);
+#endif
+  return count_token_starts_portably(begin, end, after_separator);
 }
 
 }  // namespace common

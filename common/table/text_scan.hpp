@@ -36,8 +36,13 @@ struct BlockMasks {
 };
 BlockMasks block_masks(const char* text);
 
+// Whether the processor has AVX2, for the scans and runs of values built for it.
+bool processor_has_avx2();
+
 // How many tokens start in [begin, end): bytes that are no separator and follow a separator,
 // or begin itself when `after_separator`.
 std::size_t count_token_starts(const char* begin, const char* end, bool after_separator);
+// The same without AVX2, as processors without it count (here for the tests).
+std::size_t count_token_starts_portably(const char* begin, const char* end, bool after_separator);
 
 }  // namespace common

@@ -8,8 +8,8 @@
 //
 // parse_value_run works on any processor; parse_value_run_avx2, for processors with AVX2 (and
 // so SSE4.1), finds the masks 32 bytes at a time and gathers a token's digits by one shuffle.
-// value_runs_have_avx2() says which one the processor can run. The tests compare both with
-// reading every token by parse_real.
+// processor_has_avx2() (common/table/text_scan.hpp) says which one the processor can run. The tests
+// compare both with reading every token by parse_real.
 #pragma once
 
 #include <bit>
@@ -20,6 +20,7 @@
 #include <immintrin.h>
 #endif
 
+#include "common/table/block_masks_avx2.hpp"
 #include "common/table/decimal_value.hpp"
 #include "common/table/digit_words.hpp"
 #include "common/table/text_scan.hpp"
@@ -159,32 +160,10 @@ struct DigitGathers {
 inline constexpr DigitGathers digit_gathers{};
 
 struct Avx2Tokens {
-  // A byte b lies in [low, low + span] when (b - low), as an unsigned byte, is its own minimum
-  // with span.
-  __attribute__((target("avx2"), always_inline)) static __m256i within(__m256i bytes, char low,
-                                                                       char span) {
-    const __m256i shifted = _mm256_sub_epi8(bytes, _mm256_set1_epi8(low));
-    return _mm256_cmpeq_epi8(_mm256_min_epu8(shifted, _mm256_set1_epi8(span)), shifted);
-  }
-  __attribute__((target("avx2"), always_inline)) static __m256i equal(__m256i bytes, char c) {
-    return _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(c));
-  }
-  __attribute__((target("avx2"), always_inline)) static __m256i separator(__m256i bytes) {
-    return _mm256_or_si256(within(bytes, '\t', '\r' - '\t'), equal(bytes, ' '));
-  }
-  __attribute__((target("avx2"), always_inline)) static std::uint64_t bits(__m256i low,
-                                                                           __m256i high) {
-    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(low))) |
-           static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(high))) << 32;
-  }
-
   // Not always_inline (which the run's own code, without the target, may not take): inlined
   // once the run is inlined into parse_value_run_avx2.
   __attribute__((target("avx2"))) static BlockMasks masks(const char* p) {
-    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    return {bits(separator(low), separator(high)), bits(within(low, '0', 9), within(high, '0', 9)),
-            bits(equal(low, '.'), equal(high, '.')), bits(equal(low, '-'), equal(high, '-'))};
+    return avx2::block_masks(p);
   }
 
   // The digits gathered by one shuffle and combined in pairs, fours and eights by
@@ -216,17 +195,6 @@ __attribute__((target("avx2"))) std::uint64_t parse_value_run_avx2(const char*& 
   return value_run<Avx2Tokens>(cursor, end, out, count, taken);
 }
 
-inline bool value_runs_have_avx2() {
-  static const bool avx2 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return avx2;
-}
-#else
-inline bool value_runs_have_avx2() {
-  return false;
-}
 #endif
 
 }  // namespace common

@@ -42,7 +42,7 @@ TEST(ValueRun, BlockMasksMatchAPlainLoop) {
     }
     std::vector<common::BlockMasks> found = {common::block_masks(text)};
 #if defined(__x86_64__)
-    if (common::value_runs_have_avx2()) found.push_back(common::Avx2Tokens::masks(text));
+    if (common::processor_has_avx2()) found.push_back(common::Avx2Tokens::masks(text));
 #endif
     for (const common::BlockMasks& masks : found) {
       ASSERT_EQ(masks.separators, plain.separators) << trial;
@@ -191,7 +191,7 @@ void check_runs(unsigned seeds) {
           text, from, count, [](auto&&... args) { return common::parse_value_run(args...); },
           where + ", plain");
 #if defined(__x86_64__)
-      if (common::value_runs_have_avx2())
+      if (common::processor_has_avx2())
         expect_plain_runs<T>(
             text, from, count, [](auto&&... args) { return common::parse_value_run_avx2(args...); },
             where + ", AVX2");
