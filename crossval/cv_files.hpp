@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ struct GeneChoices {
   int top = 0;
   bool any() const { return leader != 0 || member != 0 || top != 0; }
 };
+// By gene number, the genes chosen in some fold only.
+std::map<int, GeneChoices> chosen_genes(const CvResult& result);
 // Indexed by gene number, 1 to `genes` (entry 0 unused).
 std::vector<GeneChoices> gene_choices(const CvResult& result, int genes);
 

@@ -19,6 +19,7 @@
 #include "common/base/failure.hpp"
 #include "common/output/text_writer.hpp"
 #include "common/table/sample_table.hpp"
+#include "results/names_file.hpp"
 #include "sampletable/cls_reader.hpp"
 #include "sampletable/delimited_reader.hpp"
 #include "sampletable/gct_reader.hpp"
@@ -104,7 +105,8 @@ void run_case(unsigned char choice, std::string_view first, std::string_view sec
       break;
     }
     default: {
-      const std::vector<std::string> names = sampletable::read_gene_names(first_input);
+      const std::vector<std::string> names =
+          results::read_names_file(results::TextInput("first", std::string(first))).genes;
       require(!names.empty());
       const sampletable::AnnotatedResult annotated =
           sampletable::annotate_result(names, "first", second_input);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/base/failure.hpp"
+#include "common/base/quoted_text.hpp"
 #include "sampletable/duplicate_names.hpp"
 #include "sampletable/fields.hpp"
 
@@ -64,15 +65,17 @@ std::vector<std::size_t> place_text_columns(const LineReader& in, RawTable& raw,
     for (std::size_t h = 0; h < raw.header.size(); ++h) {
       if (trim_blanks(raw.header[h]) != name) continue;
       if (at)
-        common::fail(common::Fault::input_file,
-                     in.path() + ":" + std::to_string(raw.header_line) + ": the header names " +
-                         shown(name) + " twice (columns " + std::to_string(*at + offset + 1) +
-                         " and " + std::to_string(h + offset + 1) + ")");
+        common::fail(common::Fault::input_file, in.path() + ":" + std::to_string(raw.header_line) +
+                                                    ": the header names " + common::quoted(name) +
+                                                    " twice (columns " +
+                                                    std::to_string(*at + offset + 1) + " and " +
+                                                    std::to_string(h + offset + 1) + ")");
       at = h;
     }
     if (!at)
       common::fail(common::Fault::input_file, in.path() + ":" + std::to_string(raw.header_line) +
-                                                  ": the header has no " + "column " + shown(name));
+                                                  ": the header has no " + "column " +
+                                                  common::quoted(name));
     found.emplace_back(*at, f);
   }
   std::sort(found.rbegin(), found.rend());
@@ -131,7 +134,7 @@ RawTable read_raw(LineReader& in, char separator, const std::vector<std::string>
     for (TextField& field : raw.text_rows) {
       if (cells.empty() || trim_blanks(cells[0]) != field.name) continue;
       if (field.found)
-        in.refuse("a second line named " + shown(field.name) + " (the first is line " +
+        in.refuse("a second line named " + common::quoted(field.name) + " (the first is line " +
                   std::to_string(field.lines.front()) + ")");
       field.found = true;
       field.cells.assign(cells.begin() + 1, cells.end());
@@ -161,8 +164,9 @@ RawTable read_raw(LineReader& in, char separator, const std::vector<std::string>
                                                 std::to_string(raw.header_line));
   for (const TextField& field : raw.text_rows)
     if (!field.found)
-      common::fail(common::Fault::input_file,
-                   in.path() + ": no line is named " + shown(field.name) + " in its first column");
+      common::fail(
+          common::Fault::input_file,
+          in.path() + ": no line is named " + common::quoted(field.name) + " in its first column");
   return raw;
 }
 
@@ -254,7 +258,7 @@ ExpressionMatrix read_delimited(LineReader& in, const DelimitedOptions& options)
   matrix.samples_numbered = !rows_are_genes && !choice.present;
   if (!choice.present && !raw.text_rows.empty())
     common::fail(common::Fault::input_file, path + ": the line " +
-                                                shown(raw.text_rows.front().name) +
+                                                common::quoted(raw.text_rows.front().name) +
                                                 " is named in a first column that holds values");
   // Each field asked for is either the one text column or the one text row.
   TextField* class_field = nullptr;

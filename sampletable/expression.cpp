@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/base/failure.hpp"
+#include "common/base/quoted_text.hpp"
 #include "common/table/number_parse.hpp"
 #include "sampletable/fields.hpp"
 
@@ -44,10 +45,10 @@ std::string value_cell_problem(std::string_view cell, NumberStyle style) {
   std::string_view text = trim_blanks(cell);
   double value = 0;
   if (text.empty()) return "a missing value (an empty cell)";
-  if (is_missing_marker(text)) return "a missing value " + shown(text);
-  if (!parse_number(text, style, value)) return shown(text) + " is not a number";
-  if (std::isnan(value)) return "a missing value " + shown(text);
-  return shown(text) + " is not a finite number";
+  if (is_missing_marker(text)) return "a missing value " + common::quoted(text);
+  if (!parse_number(text, style, value)) return common::quoted(text) + " is not a number";
+  if (std::isnan(value)) return "a missing value " + common::quoted(text);
+  return common::quoted(text) + " is not a finite number";
 }
 
 CellKind kind_of_cell(std::string_view cell, NumberStyle style) {
@@ -99,13 +100,13 @@ void refuse_value_problems(const std::string& path, const ValueProblems& problem
 
 std::string sample_named(const std::vector<std::string>& sample_names, std::size_t i) {
   std::string text = "sample ";
-  text.append(shown(sample_names[i])).append(" (sample ").append(std::to_string(i + 1));
+  text.append(common::quoted(sample_names[i])).append(" (sample ").append(std::to_string(i + 1));
   return text.append(")");
 }
 
 std::string gene_and_sample(const ExpressionMatrix& matrix, int gene, int sample) {
   std::string text = "gene ";
-  text.append(shown(matrix.gene_names[static_cast<std::size_t>(gene)]))
+  text.append(common::quoted(matrix.gene_names[static_cast<std::size_t>(gene)]))
       .append(" (gene ")
       .append(std::to_string(gene + 1))
       .append("), ");

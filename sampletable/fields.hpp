@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "results/text_input.hpp"
+
 namespace sampletable {
 
 // How the cells of a line are separated.
@@ -41,12 +43,9 @@ char detect_separator(std::string_view line);
 std::string separator_name(char separator);
 
 // `text` without the blanks (spaces and tabs) at either end.
-std::string_view trim_blanks(std::string_view text);
+using results::trim_blanks;
 
 // Whether `a` and `b` are the same text but for the case of ASCII letters.
 bool equals_ignoring_case(std::string_view a, std::string_view b);
-
-// The text as it can safely be shown in quotes on one line of an error message.
-std::string shown(std::string_view text);
 
 }  // namespace sampletable

@@ -1,6 +1,7 @@
 #include "sampletable/label_checks.hpp"
 
 #include "common/base/failure.hpp"
+#include "common/base/quoted_text.hpp"
 #include "sampletable/expression.hpp"
 #include "sampletable/fields.hpp"
 
@@ -30,12 +31,12 @@ void check_label(const std::string& path, const Label& label,
             ": every sample needs a class; drop the sample from the matrix or give it one");
   if (is_missing_marker(label.text))
     refuse_label_at(path, label.line,
-                    "the label " + shown(label.text) + " of " + sample +
+                    "the label " + common::quoted(label.text) + " of " + sample +
                         " marks a missing class: every sample needs one; drop the sample from "
                         "the matrix or give it a class");
   if (label.text.find('\t') != std::string::npos)
     refuse_label_at(path, label.line,
-                    "the label " + shown(label.text) + " of " + sample +
+                    "the label " + common::quoted(label.text) + " of " + sample +
                         " holds a tab: give one label per line and nothing else");
 }
 

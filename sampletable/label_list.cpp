@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "common/base/failure.hpp"
+#include "common/base/quoted_text.hpp"
 #include "sampletable/expression.hpp"
 #include "sampletable/fields.hpp"
 #include "sampletable/label_checks.hpp"
@@ -62,11 +63,12 @@ LabelList read_one_column(const std::string& path, const std::vector<std::string
   if (may_guess && end - begin == samples + 1 && words != samples) {
     // Whether the first line's value stands on no other line: a header, not a label.
     if (value_counts(lines, begin, end)[unquoted(lines[begin])] == 1) {
-      list.notices.push_back(
-          path + ": line " + std::to_string(begin + 1) + " " + shown(unquoted(lines[begin])) +
-          " is taken for a header: the file has one line more than the " + std::to_string(samples) +
-          " samples, and no other line holds that value (--labels-header "
-          "says so outright)");
+      list.notices.push_back(path + ": line " + std::to_string(begin + 1) + " " +
+                             common::quoted(unquoted(lines[begin])) +
+                             " is taken for a header: the file has one line more than the " +
+                             std::to_string(samples) +
+                             " samples, and no other line holds that value (--labels-header "
+                             "says so outright)");
       ++begin;
     }
   } else if (may_guess && end - begin == samples && samples > 2) {
@@ -79,7 +81,7 @@ LabelList read_one_column(const std::string& path, const std::vector<std::string
     if (alone)
       refuse_label_at(
           path, static_cast<int>(begin) + 1,
-          shown(unquoted(lines[begin])) +
+          common::quoted(unquoted(lines[begin])) +
               " stands on no other line, as a header would, while every other value stands on "
               "several; taken for a header it leaves " +
               std::to_string(samples - 1) + " labels for the " + std::to_string(samples) +
@@ -116,7 +118,7 @@ LabelList read_one_column(const std::string& path, const std::vector<std::string
                                               " is a header, give --labels-header"
                                         : "";
     refuse_label_at(path, extra.line,
-                    "the label " + shown(extra.text) + " is one more than the " +
+                    "the label " + common::quoted(extra.text) + " is one more than the " +
                         std::to_string(samples) + " samples" + other + header_hint);
   }
   if (labels.size() < samples)
@@ -160,7 +162,8 @@ LabelList labels_from_table(const std::string& path, const std::string& field,
                             const std::vector<std::string>& cells, const std::vector<int>& lines,
                             const std::vector<std::string>& sample_names) {
   LabelList list;
-  list.class_hint = "is " + shown(field) + " the class column? give its name to --label-column";
+  list.class_hint =
+      "is " + common::quoted(field) + " the class column? give its name to --label-column";
   for (std::size_t i = 0; i < cells.size(); ++i) {
     check_label(path, {cells[i], lines[i]}, sample_names, i);
     list.labels.push_back(cells[i]);

@@ -1,6 +1,7 @@
 #include "sampletable/labels.hpp"
 
 #include "common/base/failure.hpp"
+#include "common/base/quoted_text.hpp"
 #include "common/table/class_symbols.hpp"
 #include "sampletable/expression.hpp"
 #include "sampletable/fields.hpp"
@@ -21,7 +22,7 @@ NumberedLabels number_by_first_appearance(const std::vector<std::string>& class_
 void require_two_classes(const NumberedLabels& labels, const std::string& path) {
   if (labels.classes() == 1)
     common::fail(common::Fault::input_file,
-                 path + ": every sample has the class " + shown(labels.class_names[0]) +
+                 path + ": every sample has the class " + common::quoted(labels.class_names[0]) +
                      ": genes are selected by how well they tell classes apart, so at least "
                      "two classes are needed");
 }
@@ -40,9 +41,9 @@ std::optional<std::string> check_class_sizes(const NumberedLabels& labels, const
   std::string only;                 // the only one: "'CLASS' has a single sample, 'NAME' (...)"
   for (std::size_t k = 0; k < classes; ++k)
     if (size[k] == 1) {
-      single.push_back(shown(labels.class_names[k]) + " of " +
+      single.push_back(common::quoted(labels.class_names[k]) + " of " +
                        sample_named(sample_names, sample_of[k]));
-      only = shown(labels.class_names[k]) + " has a single sample, " +
+      only = common::quoted(labels.class_names[k]) + " has a single sample, " +
              sample_named(sample_names, sample_of[k]).substr(7);
     }
   if (single.empty()) return std::nullopt;

@@ -2,17 +2,18 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "common/base/failure.hpp"
+#include "common/base/version.hpp"
 #include "common/output/text_writer.hpp"
 #include "common/run/command_line.hpp"
 #include "common/run/run_guarded.hpp"
 #include "common/table/number_parse.hpp"
+#include "results/names_file.hpp"
 #include "sampletable/cls_reader.hpp"
 #include "sampletable/conversion_output.hpp"
 #include "sampletable/delimited_reader.hpp"
@@ -224,9 +225,7 @@ OutputTargets output_targets(const std::string& command, const Arguments& args,
 }
 
 void tell(const std::vector<std::string>& notices) {
-  for (const std::string& notice : notices)
-    std::fprintf(stderr, "sampletable: %s\n", notice.c_str());
-  std::fflush(stderr);
+  for (const std::string& notice : notices) common::warn("sampletable", notice);
 }
 
 // The whole of the input `path`, decompressed, with a line end after every line.
@@ -365,10 +364,9 @@ bool names(int argc, char** argv) {
   expect_operands(command, args, 2, "NAMES RESULT");
   one_from_standard_input(command, args.operands[0], args.operands[1],
                           "the names file and the result");
-  LineReader names_input(args.operands[0]);
-  std::vector<std::string> gene_names = read_gene_names(names_input);
+  const results::NamesFile gene_names = results::read_names_file(args.operands[0]);
   LineReader result(args.operands[1]);
-  AnnotatedResult annotated = annotate_result(gene_names, args.operands[0], result);
+  AnnotatedResult annotated = annotate_result(gene_names.genes, args.operands[0], result);
   common::TextWriter& out = common::standard_output();
   out.text(annotated.text);
   out.flush();
@@ -387,7 +385,7 @@ int run_sampletable(int argc, char** argv) {
     if (command == "-h" || command == "--help") {
       done = false;
     } else if (command == "--version") {
-      common::standard_output().text("sampletable " SAMPLETABLE_VERSION "\n");
+      common::standard_output().text(std::string("sampletable ") + common::version + "\n");
     } else if (command == "from-gct") {
       done = from_gct(argc, argv);
     } else if (command == "from-tsv") {

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "common/base/failure.hpp"
+#include "common/base/quoted_text.hpp"
 #include "common/table/number_parse.hpp"
 #include "sampletable/expression.hpp"
 #include "sampletable/label_checks.hpp"
@@ -127,7 +128,7 @@ class SheetReading {
   // first row not yet known for a header names the columns as one would.
   std::string column_named(std::size_t c) const {
     std::string text = "column " + std::to_string(c + 1);
-    if (header_ != false && !title(c).empty()) text.append(" ").append(shown(title(c)));
+    if (header_ != false && !title(c).empty()) text.append(" ").append(common::quoted(title(c)));
     return text;
   }
 
@@ -135,7 +136,7 @@ class SheetReading {
     std::vector<std::string> named;
     for (std::size_t c = 0; c < cells_.columns; ++c) {
       named.push_back(column_named(c));
-      if (header_ == false) named.back() += " (" + shown(cells_.rows[0][c]) + ", ...)";
+      if (header_ == false) named.back() += " (" + common::quoted(cells_.rows[0][c]) + ", ...)";
     }
     return first_ten(named);
   }
@@ -149,8 +150,9 @@ class SheetReading {
       for (std::size_t c = 0; c < cells_.columns; ++c) {
         if (title(c) != reference || reference.empty()) continue;
         if (found)
-          refuse(std::string(option) + " " + shown(reference) + ": the header names columns " +
-                 std::to_string(*found + 1) + " and " + std::to_string(c + 1) + " so");
+          refuse(std::string(option) + " " + common::quoted(reference) +
+                 ": the header names columns " + std::to_string(*found + 1) + " and " +
+                 std::to_string(c + 1) + " so");
         found = c;
       }
       if (found) {
@@ -162,9 +164,10 @@ class SheetReading {
     if (common::parse_int32(reference, number) && number >= 1 &&
         static_cast<std::size_t>(number) <= cells_.columns)
       return static_cast<std::size_t>(number) - 1;
-    refuse(std::string(option) + " " + shown(reference) + ": the sheet has no column of that " +
-           "name or number (" + columns_listed() + "); give a name of its header or a number " +
-           "from 1 to " + std::to_string(cells_.columns));
+    refuse(std::string(option) + " " + common::quoted(reference) +
+           ": the sheet has no column of that " + "name or number (" + columns_listed() +
+           "); give a name of its header or a number " + "from 1 to " +
+           std::to_string(cells_.columns));
   }
 
   // The one column of which more than half of the rows name samples of the table.
@@ -210,7 +213,8 @@ class SheetReading {
              "), so no row can be matched to a sample: give --label-column NAME|N to take the "
              "labels of that column in the order of the table's samples");
     std::vector<std::string> first;
-    for (std::size_t i = 0; i < names.size() && i < 3; ++i) first.push_back(shown(names[i]));
+    for (std::size_t i = 0; i < names.size() && i < 3; ++i)
+      first.push_back(common::quoted(names[i]));
     refuse(sheet + ", but no column holds the table's sample names (" + first_ten(first) +
            ", ...): give --sample-column NAME|N for the column that names the samples, or "
            "--label-column NAME|N alone to take the labels of that column in the order of the "
@@ -265,7 +269,7 @@ class SheetReading {
       const int line = cells_.lines[r];
       const auto found = samples_.find(name);
       if (found == samples_.end()) {
-        strangers.push_back(shown(name) + " (line " + std::to_string(line) + ")");
+        strangers.push_back(common::quoted(name) + " (line " + std::to_string(line) + ")");
         continue;
       }
       if (found->second.size() > 1) continue;  // told once below
@@ -285,7 +289,7 @@ class SheetReading {
       std::string where;
       for (int line : lines_of_repeated.at(name))
         where.append(where.empty() ? "lines " : ", ").append(std::to_string(line));
-      repeated.push_back(shown(name) + " (" + where + ")");
+      repeated.push_back(common::quoted(name) + " (" + where + ")");
     }
     std::vector<std::string> missing;
     std::vector<std::size_t> kept;
@@ -296,7 +300,7 @@ class SheetReading {
           std::string where;
           for (std::size_t s : same)
             where.append(where.empty() ? "samples " : ", ").append(std::to_string(s + 1));
-          twice_in_table.push_back(shown(names[i]) + " (" + where + ")");
+          twice_in_table.push_back(common::quoted(names[i]) + " (" + where + ")");
         }
         continue;
       }

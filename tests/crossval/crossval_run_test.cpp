@@ -20,82 +20,22 @@
 #include "geneclust/engine.hpp"
 #include "geneclust/gene_columns.hpp"
 #include "geneclust/result_files.hpp"
+#include "results/file_names.hpp"
+#include "tests/crossval/cv_runs.hpp"
 #include "tests/support/process.hpp"
 
 namespace {
 
+using cv_test::accuracies;
+using cv_test::Files;
+using cv_test::files_in;
+using cv_test::noise_table;
+using cv_test::random_table;
+using cv_test::run_in;
 using test_support::read_file;
 using test_support::RunResult;
 using test_support::ScratchDir;
 using test_support::write_file;
-
-using Files = std::map<std::string, std::string>;
-
-RunResult run_in(const ScratchDir& dir, const std::vector<std::string>& args,
-                 const char* program = GENECLUST_CV_PATH) {
-  std::vector<std::string> argv = {program};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return test_support::run_program(argv, test_support::in_dir(dir.path()));
-}
-
-Files files_in(const std::string& dir, const std::string& except) {
-  Files files = test_support::read_files(dir);
-  files.erase(except);
-  return files;
-}
-
-// A table of `samples` x `genes` values from a few levels (ties) with some signal, labels of
-// `classes` values in shuffled order.
-std::string random_table(unsigned seed, int samples, int genes, int classes) {
-  std::mt19937 rng(seed);
-  std::ostringstream t;
-  t << samples << " " << genes << " " << classes << "\n";
-  std::vector<int> labels;
-  for (int i = 0; i < samples; ++i) labels.push_back(10 * (i % classes) - 7);
-  std::shuffle(labels.begin(), labels.end(), rng);
-  for (int i = 0; i < samples; ++i) {
-    for (int j = 0; j < genes; ++j) {
-      const int level = static_cast<int>(rng() % 7);
-      const double value = j % 3 == 0 ? level + 0.5 * labels[static_cast<std::size_t>(i)] : level;
-      t << value << " ";
-    }
-    t << labels[static_cast<std::size_t>(i)] << "\n";
-  }
-  return t.str();
-}
-
-std::string noise_table(unsigned seed, int samples, int genes) {
-  std::mt19937 rng(seed);
-  std::normal_distribution<double> noise(0.0, 1.0);
-  std::ostringstream t;
-  t << samples << " " << genes << " 2\n";
-  char number[32];
-  for (int i = 0; i < samples; ++i) {
-    for (int j = 0; j < genes; ++j) {
-      std::snprintf(number, sizeof number, "%.4f ", noise(rng));
-      t << number;
-    }
-    t << 1 + i % 2 << "\n";
-  }
-  return t.str();
-}
-
-// The accuracy column of cv_accuracy.tsv, by "features selection".
-std::map<std::string, std::string> accuracies(const std::string& tsv) {
-  std::map<std::string, std::string> rows;
-  std::istringstream in(tsv);
-  std::string line;
-  std::getline(in, line);
-  EXPECT_EQ(line, "features\tselection\tcorrect\tsamples\taccuracy");
-  while (std::getline(in, line)) {
-    std::vector<std::string> fields;
-    std::istringstream split(line);
-    for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
-    EXPECT_EQ(fields.size(), 5u) << line;
-    if (fields.size() == 5) rows[fields[0] + " " + fields[1]] = fields[4];
-  }
-  return rows;
-}
 
 // looeval's accuracy figure for `table`, without its padding.
 std::string looeval_accuracy(const ScratchDir& dir, const std::string& table) {
@@ -171,7 +111,7 @@ TEST(CrossvalRun, AFoldsSelectionIsGeneclustOnItsTrainingSamples) {
   const geneclust::Selection selection = geneclust::select_genes(columns, labels, 3, 0.9);
   ScratchDir ours;
   {
-    common::ResultSet set(ours.path(), geneclust::result_file_names(), {});
+    common::ResultSet set(ours.path(), results::result_file_names(), {});
     geneclust::write_result_files(set, selection, columns, labels, 3);
     geneclust::commit_result_files(set);
   }
@@ -380,103 +320,6 @@ TEST(CrossvalRun, HelpAndVersion) {
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("geneclust-cv ", 0), 0u);
   EXPECT_TRUE(test_support::list_dir(dir.path()).empty());
-}
-
-}  // namespace
-
-namespace {
-
-// Runs every fold of `table_file` in `dir` as a job of its own.
-void run_fold_jobs(const ScratchDir& dir, const std::string& table_file,
-                   const std::vector<std::string>& settings, int folds) {
-  for (int fold = 0; fold <= folds; ++fold) {
-    std::vector<std::string> args = {"-f",     table_file,           "-k", std::to_string(folds),
-                                     "--fold", std::to_string(fold), "-o", "jobs"};
-    args.insert(args.end(), settings.begin(), settings.end());
-    const RunResult run = run_in(dir, args);
-    ASSERT_EQ(run.status, 0) << run.err;
-  }
-}
-
-TEST(CrossvalFolds, JobsMergedGiveTheFilesOfASingleRun) {
-  ScratchDir dir;
-  write_file(dir.file("t.txt"), random_table(6, 29, 40, 3));
-  run_fold_jobs(dir, "t.txt", {"-s", "5", "-t", "0.8"}, 4);
-  const RunResult merge = run_in(dir, {"--merge", "jobs"});
-  ASSERT_EQ(merge.status, 0) << merge.err;
-  ASSERT_EQ(run_in(dir, {"-f", "t.txt", "-k", "4", "-s", "5", "-t", "0.8", "-o", "single"}).status,
-            0);
-  Files merged = test_support::read_files(dir.file("jobs"));
-  Files single = test_support::read_files(dir.file("single"));
-  for (int fold = 0; fold <= 4; ++fold)
-    EXPECT_EQ(merged.erase("cv_fold-" + std::to_string(fold) + ".tsv"), 1u) << fold;
-  // run.json records each run's own command line.
-  EXPECT_EQ(merged.erase("run.json"), 1u);
-  EXPECT_EQ(single.erase("run.json"), 1u);
-  EXPECT_EQ(merged, single);
-}
-
-TEST(CrossvalFolds, AnIncompleteOrMixedSetIsRefused) {
-  ScratchDir dir;
-  write_file(dir.file("t.txt"), random_table(6, 29, 40, 3));
-  write_file(dir.file("u.txt"), random_table(7, 29, 40, 3));
-  run_fold_jobs(dir, "t.txt", {}, 3);
-  const auto jobs = test_support::read_files(dir.file("jobs"));
-  // Fold files of runs that differ in one setting each, to mix in.
-  const struct {
-    std::string table;
-    std::vector<std::string> settings;
-  } others[] = {{"t.txt", {"-s", "2"}}, {"t.txt", {"-t", "0.8"}}, {"u.txt", {}}};
-  std::vector<std::string> other_fold_2;
-  for (const auto& other : others) {
-    ScratchDir o;
-    write_file(o.file(other.table), read_file(dir.file(other.table)));
-    std::vector<std::string> args = {"-f", other.table, "-k", "3", "--fold", "2", "-o", "x"};
-    args.insert(args.end(), other.settings.begin(), other.settings.end());
-    ASSERT_EQ(run_in(o, args).status, 0);
-    other_fold_2.push_back(read_file(o.file("x/cv_fold-2.tsv")));
-  }
-  std::string four_folds;
-  {
-    ScratchDir o;
-    write_file(o.file("t.txt"), read_file(dir.file("t.txt")));
-    ASSERT_EQ(run_in(o, {"-f", "t.txt", "-k", "4", "--fold", "2", "-o", "x"}).status, 0);
-    four_folds = read_file(o.file("x/cv_fold-2.tsv"));
-  }
-
-  const struct Case {
-    std::string what;
-    std::string name;                     // the file to change
-    std::optional<std::string> contents;  // nothing: removed
-    std::string says;
-  } cases[] = {
-      {"a missing fold", "cv_fold-2.tsv", std::nullopt, "cv_fold-2.tsv missing"},
-      {"the selection on all samples missing", "cv_fold-0.tsv", std::nullopt,
-       "cv_fold-0.tsv missing"},
-      {"another seed", "cv_fold-2.tsv", other_fold_2[0], "comes from another run"},
-      {"another threshold", "cv_fold-2.tsv", other_fold_2[1], "comes from another run"},
-      {"another table", "cv_fold-2.tsv", other_fold_2[2], "comes from another run"},
-      {"another fold count", "cv_fold-2.tsv", four_folds, "comes from another run"},
-      {"a fold under another's name", "cv_fold-3.tsv", jobs.at("cv_fold-2.tsv"),
-       "holds fold 2, which belongs in cv_fold-2.tsv"},
-      {"a fold beyond the count", "cv_fold-4.tsv", jobs.at("cv_fold-3.tsv"), "holds fold 3"},
-      {"a cut file", "cv_fold-1.tsv", jobs.at("cv_fold-1.tsv").substr(0, 60),
-       "jobs/cv_fold-1.tsv:2: malformed sha256 line"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ScratchDir trial;
-    ASSERT_EQ(::mkdir(trial.file("jobs").c_str(), 0755), 0);
-    for (const auto& [name, text] : jobs) write_file(trial.file("jobs/" + name), text);
-    if (c.contents)
-      write_file(trial.file("jobs/" + c.name), *c.contents);
-    else
-      ASSERT_EQ(::unlink(trial.file("jobs/" + c.name).c_str()), 0);
-    const RunResult merge = run_in(trial, {"--merge", "jobs"});
-    EXPECT_EQ(merge.status, 1);
-    EXPECT_NE(merge.err.find(c.says), std::string::npos) << merge.err;
-    EXPECT_FALSE(test_support::file_exists(trial.file("jobs/cv_accuracy.tsv")));
-  }
 }
 
 }  // namespace
