@@ -44,7 +44,7 @@ std::vector<int> assign_folds(const Classes& classes, int folds, std::uint64_t s
 CrossValidation cross_validate(const Matrix& x, const Classes& classes, const CvSettings& settings,
                                int threads) {
   require_threshold(settings.threshold);
-  require_shape(x.samples, x.genes, /*refuse_empty=*/true);
+  require_shape(x.samples, x.genes, Empty::refused);
   require_classes(classes, x.samples);
   CrossValidation out;
   out.settings = settings;

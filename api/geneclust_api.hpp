@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace api {
@@ -59,6 +60,22 @@ struct Classes {
 // made beside the selection's own; it is called from the calling thread only, with blocks in
 // increasing order.
 using GeneBlockSource = std::function<void(std::int64_t first, std::int64_t count, double* out)>;
+
+// ----- The sample table
+
+// A sample table as the programs read it ("N M C", then per sample its M values and its integer
+// label), gene by gene: value (s, g) at values[g * samples + s], a column-major matrix.
+struct Table {
+  int samples = 0;
+  int genes = 0;
+  int classes = 0;  // as declared
+  std::vector<double> values;
+  std::vector<int> labels;
+};
+
+// Reads the table at `path` ("-": standard input; gzip-compressed input too) exactly as the
+// programs read it, refusing what they refuse in their words.
+Table read_table(const std::string& path, int threads = 0);
 
 // ----- The selection (geneclust)
 
@@ -137,7 +154,7 @@ struct LeaveOneOut {
 // looeval's leave-one-out accuracy: every value rounded once to single precision, each sample
 // classified by the vote of its K nearest others (Euclidean distance in single precision, K the
 // integer square root of samples - 1, a tie to the class that appears first). A matrix without
-// genes is valid (every distance is 0).
+// genes is valid (every distance is 0); one without samples is refused.
 LeaveOneOut leave_one_out(const Matrix& x, const Classes& classes, int threads = 0);
 
 // The class that looeval's vote picks for every sample of `queries` among the samples of

@@ -37,7 +37,7 @@ Selection select_on(common::RowMatrix<double>& by_gene, const Classes& classes, 
 
 Selection select_genes(const Matrix& x, const Classes& classes, double threshold, int threads) {
   require_threshold(threshold);
-  require_shape(x.samples, x.genes, /*refuse_empty=*/true);
+  require_shape(x.samples, x.genes, Empty::refused);
   require_classes(classes, x.samples);
   common::ThreadPool pool(thread_count(threads));
   common::RowMatrix<double> by_gene = gene_major_copy<double>(x, pool);
@@ -47,7 +47,7 @@ Selection select_genes(const Matrix& x, const Classes& classes, double threshold
 Selection select_genes(std::int64_t samples, std::int64_t genes, const GeneBlockSource& source,
                        const Classes& classes, double threshold, int threads) {
   require_threshold(threshold);
-  require_shape(samples, genes, /*refuse_empty=*/true);
+  require_shape(samples, genes, Empty::refused);
   require_classes(classes, samples);
   common::RowMatrix<double> by_gene = gene_major_copy(samples, genes, source);
   common::ThreadPool pool(thread_count(threads));

@@ -5,6 +5,7 @@ AnnData objects.
 Every function calls the same C++ libraries as the programs geneclust, looeval and
 geneclust-cv, so every figure is the one the programs give on a table of the same values.
 
+- read_table(path): a sample table as the programs read it
 - select_genes(X, y): relevance, ranking, clusters and mean genes (a Selection)
 - loo_accuracy(X, y): looeval's leave-one-out accuracy
 - cross_validate(X, y): geneclust-cv's figures, predictions and selection stability
@@ -16,10 +17,11 @@ from ._geneclust import version as __version__
 from .evaluation import CrossValidation, cross_validate, loo_accuracy
 from .selection import Cluster, Selection, select_genes
 from .annotated import rank_genes
+from .table import read_table
 
 __all__ = [
     "Cluster", "CrossValidation", "ExactKNNClassifier", "RoughSetSelector", "Selection",
-    "StratifiedFolds", "cross_validate", "loo_accuracy", "rank_genes", "select_genes",
+    "StratifiedFolds", "cross_validate", "loo_accuracy", "rank_genes", "read_table", "select_genes",
 ]
 
 # The scikit-learn classes are imported when first asked for, so that the rest of the package

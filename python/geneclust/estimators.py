@@ -186,7 +186,7 @@ class ExactKNNClassifier(ClassifierMixin, BaseEstimator):
         self
         """
         as_threads(self.n_threads)
-        X, y = self._validate_data(X, y, dtype=np.float64)
+        X, y = self._validate_data(X, y, dtype=np.float64, ensure_min_samples=2)
         self.classes_, self.training_classes_ = _class_numbers(y)
         self.training_X_ = X
         return self

@@ -6,7 +6,9 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <memory>
 #include <new>
+#include <string>
 
 #include "api/geneclust_api.hpp"
 #include "common/base/failure.hpp"
@@ -39,8 +41,8 @@ py::dict select_genes_blocks(std::int64_t samples, std::int64_t genes, const py:
   const api::GeneBlockSource blocks = [&source, samples](std::int64_t first, std::int64_t n,
                                                          double* out) {
     py::gil_scoped_acquire held;
-    py::array_t<double> view({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(samples)},
-                             out, py::none());
+    py::array_t<double> view({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(samples)}, out,
+                             py::none());
     source(first, n, view);
   };
   api::Selection selection;
@@ -97,8 +99,8 @@ py::array_t<int> assign_folds(const ClassArray& classes, int count, int folds, s
   return array_of(fold);
 }
 
-py::dict cross_validate(const py::array& x, const ClassArray& classes, int count,
-                        double threshold, int folds, std::uint64_t seed, int threads) {
+py::dict cross_validate(const py::array& x, const ClassArray& classes, int count, double threshold,
+                        int folds, std::uint64_t seed, int threads) {
   const api::Matrix matrix = matrix_of(x, "X");
   const api::Classes of = classes_of(classes, count);
   api::CvSettings settings;
@@ -118,8 +120,8 @@ py::dict cross_validate(const py::array& x, const ClassArray& classes, int count
   out["mean"] = array_of(cv.predicted_mean);
   py::list figures;
   for (const api::Figure& figure : cv.figures)
-    figures.append(py::make_tuple(figure.features, figure.selection, figure.correct,
-                                  figure.accuracy));
+    figures.append(
+        py::make_tuple(figure.features, figure.selection, figure.correct, figure.accuracy));
   out["figures"] = figures;
   std::vector<int> gene, leader, member, top;
   for (const api::GeneCounts& counts : cv.genes) {
@@ -136,6 +138,25 @@ py::dict cross_validate(const py::array& x, const ClassArray& classes, int count
   return out;
 }
 
+// The table as (values, labels): values a samples x genes float64 array in Fortran order that
+// owns the reader's values.
+py::tuple read_table(const std::string& path, int threads) {
+  auto table = std::make_unique<api::Table>();
+  {
+    py::gil_scoped_release free;
+    *table = api::read_table(path, threads);
+  }
+  const auto samples = static_cast<py::ssize_t>(table->samples);
+  const auto genes = static_cast<py::ssize_t>(table->genes);
+  py::array_t<int> labels = array_of(table->labels);
+  double* values = table->values.data();
+  py::capsule owner(table.get(), [](void* held) { delete static_cast<api::Table*>(held); });
+  table.release();
+  const auto size = static_cast<py::ssize_t>(sizeof(double));
+  py::array_t<double> matrix({samples, genes}, {size, size * samples}, values, owner);
+  return py::make_tuple(matrix, labels);
+}
+
 }  // namespace
 }  // namespace geneclust_python
 
@@ -150,8 +171,8 @@ PYBIND11_MODULE(_geneclust, m) {
     try {
       if (thrown) std::rethrow_exception(thrown);
     } catch (const common::Failure& failure) {
-      const std::string& text = failure.detail().empty() ? std::string(failure.what())
-                                                         : failure.detail();
+      const std::string& text =
+          failure.detail().empty() ? std::string(failure.what()) : failure.detail();
       switch (failure.fault()) {
         case common::Fault::allocation:
           PyErr_SetString(PyExc_MemoryError, text.c_str());
@@ -168,6 +189,7 @@ PYBIND11_MODULE(_geneclust, m) {
 
   m.def("default_threads", &common::default_thread_count,
         "The programs' thread count: OMP_NUM_THREADS, else the CPUs of the affinity mask.");
+  m.def("read_table", &read_table, py::arg("path"), py::arg("threads"));
   m.def("select_genes", &select_genes, py::arg("x"), py::arg("classes"), py::arg("count"),
         py::arg("threshold"), py::arg("threads"));
   m.def("select_genes_blocks", &select_genes_blocks, py::arg("samples"), py::arg("genes"),

@@ -7,8 +7,12 @@ namespace geneclust_python {
 
 api::Matrix matrix_of(const py::array& x, const char* name) {
   constexpr auto size = static_cast<py::ssize_t>(sizeof(double));
-  if (x.ndim() != 2 || !x.dtype().is(py::dtype::of<double>()) || x.strides(0) % size != 0 ||
-      x.strides(1) % size != 0 ||
+  // A float64 of native byte order, whichever dtype object stands for it (a memory-mapped
+  // array's may be another than numpy's own).
+  const py::dtype type = x.dtype();
+  const bool doubles =
+      type.kind() == 'f' && type.itemsize() == size && type.attr("isnative").cast<bool>();
+  if (x.ndim() != 2 || !doubles || x.strides(0) % size != 0 || x.strides(1) % size != 0 ||
       reinterpret_cast<std::uintptr_t>(x.data()) % alignof(double) != 0)
     throw py::type_error(std::string(name) +
                          " must be an aligned 2-D float64 array of whole-element strides");
@@ -18,8 +22,7 @@ api::Matrix matrix_of(const py::array& x, const char* name) {
 
 api::Classes classes_of(const ClassArray& classes, int count) {
   if (classes.ndim() != 1) throw py::type_error("the class numbers must be a 1-D array");
-  return {std::span<const int>(classes.data(), static_cast<std::size_t>(classes.shape(0))),
-          count};
+  return {std::span<const int>(classes.data(), static_cast<std::size_t>(classes.shape(0))), count};
 }
 
 py::dict selection_dict(const api::Selection& selection) {
@@ -89,7 +92,8 @@ api::FeatureModel feature_model_of(const py::dict& selection) {
   for (std::size_t c = 0; c < leader.size(); ++c) {
     api::Cluster& cluster = model.clusters.emplace_back();
     cluster.leader = leader[c];
-    if (offset[c] > offset[c + 1]) throw py::value_error("the selection's arrays do not fit together");
+    if (offset[c] > offset[c + 1])
+      throw py::value_error("the selection's arrays do not fit together");
     for (int m = offset[c]; m < offset[c + 1]; ++m)
       cluster.members.push_back({member_gene[static_cast<std::size_t>(m)],
                                  member_sign[static_cast<std::size_t>(m)], 0.0});

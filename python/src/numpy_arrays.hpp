@@ -32,8 +32,8 @@ py::array_t<T> array_of(const std::vector<T>& values) {
 // float64.
 template <class T>
 py::array_t<double> columns_array(const std::vector<T>& values, int samples, int count) {
-  py::array_t<double, py::array::f_style> out({static_cast<py::ssize_t>(samples),
-                                               static_cast<py::ssize_t>(count)});
+  py::array_t<double, py::array::f_style> out(
+      {static_cast<py::ssize_t>(samples), static_cast<py::ssize_t>(count)});
   std::copy(values.begin(), values.end(), out.mutable_data());
   return out;
 }
