@@ -7,13 +7,13 @@
 #include <string>
 
 #include "common/base/failure.hpp"
-#include "common/run/single_class_warning.hpp"
+#include "common/run/class_warnings.hpp"
 #include "common/table/class_symbols.hpp"
 
 namespace api {
 
 int thread_count(int threads) {
-  return threads > 0 ? threads : common::default_thread_count();
+  return threads > 0 ? common::capped_thread_count(threads) : common::default_thread_count();
 }
 
 void require_shape(std::int64_t samples, std::int64_t genes, Empty empty) {

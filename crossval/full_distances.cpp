@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "common/base/target_clones.hpp"
+#include "looeval/distance_step.hpp"
 
 namespace crossval {
 namespace {
@@ -21,11 +22,8 @@ void add_chunk(const float* chunk, int genes_in_chunk, int samples, const int* h
     for (int g = 0; g < genes_in_chunk; ++g) {
       const float* column = chunk + static_cast<std::size_t>(g) * n;
       const float y = column[held[b]];
-      for (std::size_t p = static_cast<std::size_t>(from); p < n; ++p) {
-        const float d = column[p] - y;
-        const float product = d * d;
-        row[p] = row[p] + product;
-      }
+      for (std::size_t p = static_cast<std::size_t>(from); p < n; ++p)
+        looeval::add_squared_difference(row[p], column[p], y);
     }
   }
 }

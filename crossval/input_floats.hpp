@@ -1,31 +1,22 @@
 // The input values in single precision, exactly as a reader that parses every token straight to
-// float holds them, derived from the values parsed to double.
-//
-// Rounding the decimal text to double and then to float gives the float that rounding the text
-// once would give, unless the double lies exactly halfway between two floats: then the text
-// itself decides. Such values are rare; their tokens are read again from the file.
+// float holds them, derived from the values parsed to double and the float readings the reader
+// kept of the values on a float midpoint (common/table/midpoint_floats.hpp).
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <unordered_map>
+#include <vector>
 
-#include "common/base/thread_pool.hpp"
+#include "common/table/midpoint_floats.hpp"
 #include "common/table/sample_table.hpp"
 
 namespace crossval {
 
-// Whether `value` lies exactly halfway between two adjacent floats (beyond the largest float,
-// halfway to 2^128), where rounding it to float may differ from rounding its decimal text.
-bool is_float_midpoint(double value);
-
 class InputFloats {
  public:
-  // Finds the values of `table` (read from `path`) that lie on a float midpoint and reads their
-  // tokens again as float. Fails with Fault::input_file when the file has changed or, for
-  // standard input, cannot be read again.
-  InputFloats(const common::SampleTable<double>& table, const std::string& path,
-              common::ThreadPool& pool);
+  // `readings`: what the reader of `table` kept in its MidpointFloats.
+  InputFloats(const common::SampleTable<double>& table,
+              const std::vector<common::MidpointFloats::Reading>& readings);
   // Values that were never text (a matrix in memory): each value rounded once to float is the
   // float it stands for.
   explicit InputFloats(const common::SampleTable<double>& table) : table_(&table) {}
@@ -33,7 +24,7 @@ class InputFloats {
   // Gene g of sample s as float.
   float value(int gene, int sample) const {
     const double v = table_->by_gene[gene][sample];
-    if (fixes_.empty() || !is_float_midpoint(v)) return static_cast<float>(v);
+    if (fixes_.empty() || !common::is_float_midpoint(v)) return static_cast<float>(v);
     return fixes_.at(key(gene, sample));
   }
   std::size_t fixed_count() const { return fixes_.size(); }
@@ -47,5 +38,10 @@ class InputFloats {
   const common::SampleTable<double>* table_;
   std::unordered_map<std::uint64_t, float> fixes_;
 };
+
+// Reads the table at `path` ("-": standard input) as read_sample_table<double> does, refusing
+// an empty one, and keeps the float readings its values on float midpoints need.
+common::SampleTable<double> read_table_keeping_midpoints(
+    const std::string& path, int threads, std::vector<common::MidpointFloats::Reading>& readings);
 
 }  // namespace crossval

@@ -7,6 +7,7 @@
 #include <future>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "common/base/failure.hpp"
@@ -14,6 +15,7 @@
 #include "common/base/thread_pool.hpp"
 #include "common/base/version.hpp"
 #include "common/output/result_set.hpp"
+#include "common/run/class_warnings.hpp"
 #include "common/run/run_guarded.hpp"
 #include "common/table/class_symbols.hpp"
 #include "common/table/sample_table.hpp"
@@ -26,7 +28,9 @@
 #include "geneclust/gene_columns.hpp"
 #include "geneclust/result_files.hpp"
 #include "geneclust/run_record.hpp"
-#include "sampletable/result_names.hpp"
+#include "results/file_names.hpp"
+#include "results/names_file.hpp"
+#include "results/run_record.hpp"
 
 namespace crossval {
 namespace {
@@ -69,13 +73,13 @@ std::vector<std::string> with(std::vector<std::string> names,
   return names;
 }
 
-std::vector<std::string> read_names(const std::optional<std::string>& path, int genes) {
+// The gene names of the names file at `path`, which must name the `genes` genes of `counted`.
+std::vector<std::string> read_names(const std::optional<std::string>& path, int genes,
+                                    const std::string& counted) {
   if (!path) return {};
-  std::vector<std::string> names = sampletable::read_gene_names(*path);
-  if (static_cast<int>(names.size()) < genes)
-    common::fail(common::Fault::input_file, *path + ": names " + std::to_string(names.size()) +
-                                                " genes, the table has " + std::to_string(genes));
-  return names;
+  results::NamesFile names = results::read_names_file(*path);
+  results::require_gene_count(names, genes, counted);
+  return std::move(names.genes);
 }
 
 // Writes geneclust's own files for the selection on all samples into `results`.
@@ -88,6 +92,13 @@ void write_whole_table_files(common::ResultSet& results, const common::SampleTab
                                 &pool);
 }
 
+// The warning of a selection on all samples whose best gene hardly separates the classes.
+void warn_if_little_information(const geneclust::Selection& whole, const std::string& table) {
+  if (!whole.ranking.empty())
+    if (auto warning = common::low_information_warning(whole.ranking.front().relevance))
+      common::warn_about_table("geneclust-cv", table, *warning);
+}
+
 // --merge DIR: the files of a single run from a complete set of fold files.
 void merge(const CvOptions& options, common::TextWriter& out) {
   const std::string& folder = *options.merge;
@@ -95,7 +106,8 @@ void merge(const CvOptions& options, common::TextWriter& out) {
   if (options.names) inputs.push_back(*options.names);
   common::ResultSet results(folder, cv_file_names, inputs);
   const MergedRun merged = merge_fold_files(folder);
-  const std::vector<std::string> names = read_names(options.names, merged.run.genes);
+  const std::vector<std::string> names =
+      read_names(options.names, merged.run.genes, "the table of the fold files");
   write_cv_files(results, merged.result, merged.classes, merged.labels, merged.run.genes,
                  options.names ? &names : nullptr);
   results.commit();
@@ -133,7 +145,7 @@ int run_crossval(int argc, char** argv) {
     std::vector<std::string> inputs = {options.table};
     if (options.names) inputs.push_back(*options.names);
     const std::vector<std::string> whole_names =
-        with(geneclust::result_file_names(), geneclust::run_record_file_names());
+        with(results::result_file_names(), results::run_record_file_names());
     const std::vector<std::string> final_names =
         !options.fold        ? with(whole_names, cv_file_names)
         : *options.fold == 0 ? with(whole_names, {fold_file_name(0)})
@@ -143,16 +155,20 @@ int run_crossval(int argc, char** argv) {
     common::ResultSet results(
         options.output, final_names, inputs,
         options.fold ? common::FolderLock::while_committing : common::FolderLock::whole_run);
-    const int threads = options.threads.value_or(common::default_thread_count());
-    const auto table =
-        common::read_sample_table<double>(options.table, /*refuse_empty=*/true, threads);
+    const int threads = options.threads ? common::capped_thread_count(*options.threads)
+                                        : common::default_thread_count();
+    std::vector<common::MidpointFloats::Reading> midpoint_readings;
+    const auto table = read_table_keeping_midpoints(options.table, threads, midpoint_readings);
     common::ThreadPool pool(threads);
     const std::string shown_table = options.table == "-" ? "standard input" : options.table;
     require_finite_values(table, shown_table, pool);
     const common::ClassSymbols<int> classes =
         common::collect_class_symbols(std::span<const int>(table.labels));
     common::require_class_count(classes.count(), table.classes);
-    const std::vector<std::string> names = read_names(options.names, table.genes);
+    if (auto warning = common::class_size_warning(table.labels, table.classes))
+      common::warn_about_table("geneclust-cv", options.table, *warning);
+    const std::vector<std::string> names =
+        read_names(options.names, table.genes, "the table " + shown_table);
 
     CvSettings settings;
     settings.threshold = options.threshold;
@@ -173,13 +189,22 @@ int run_crossval(int argc, char** argv) {
     // The table's checksum is read beside the folds when there is more than one thread: on
     // many threads hashing the file alone would be a fifth of the run.
     // Its thread leaves the stop signals to the main thread, as the pool's do.
-    const bool beside = threads > 1;
-    std::future<std::optional<geneclust::InputFingerprint>> fingerprint =
-        std::async(beside ? std::launch::async : std::launch::deferred, [&options, beside] {
-          if (beside) common::block_stop_signals_in_this_thread();
-          return geneclust::fingerprint_input(options.table);
-        });
-    const InputFloats floats(table, options.table, pool);
+    // A thread the system refuses leaves the hashing to the end of the run.
+    const auto hash = [&options](bool beside) {
+      return [&options, beside] {
+        if (beside) common::block_stop_signals_in_this_thread();
+        return results::fingerprint_input(options.table);
+      };
+    };
+    std::future<std::optional<results::InputFingerprint>> fingerprint;
+    if (threads > 1) {
+      try {
+        fingerprint = std::async(std::launch::async, hash(true));
+      } catch (const std::system_error&) {
+      }
+    }
+    if (!fingerprint.valid()) fingerprint = std::async(std::launch::deferred, hash(false));
+    const InputFloats floats(table, midpoint_readings);
     const bool show_progress = ::isatty(STDERR_FILENO) == 1 && !options.fold;
     const CvResult result = cross_validate(
         table, floats, classes, settings, pool,
@@ -189,7 +214,7 @@ int run_crossval(int argc, char** argv) {
         },
         options.fold);
 
-    geneclust::RunRecord record =
+    results::RunRecord record =
         geneclust::make_run_record("geneclust-cv", argc, argv, options.table, fingerprint.get(),
                                    table.samples, table.genes, table.classes, settings.threshold);
     record.clusters = result.whole.cluster_count();
@@ -210,6 +235,7 @@ int run_crossval(int argc, char** argv) {
         geneclust::write_run_json(results, record);
         write_whole_file(results, run, result.scores);
         geneclust::commit_result_files(results);
+        warn_if_little_information(result.whole, options.table);
       } else {
         write_fold_file(results, run, *options.fold,
                         result.folds[static_cast<std::size_t>(*options.fold - 1)], classes,
@@ -232,6 +258,8 @@ int run_crossval(int argc, char** argv) {
     geneclust::commit_result_files(results);
     print_summary(out, shown_table, table.samples, table.genes, settings.folds,
                   settings.folds == table.samples, settings, result.scores, options.output);
+    out.flush();
+    warn_if_little_information(result.whole, options.table);
   });
 }
 

@@ -19,6 +19,7 @@
 #include "common/base/failure.hpp"
 #include "common/output/text_writer.hpp"
 #include "common/table/sample_table.hpp"
+#include "results/names_file.hpp"
 #include "sampletable/cls_reader.hpp"
 #include "sampletable/delimited_reader.hpp"
 #include "sampletable/gct_reader.hpp"
@@ -91,14 +92,21 @@ void run_case(unsigned char choice, std::string_view first, std::string_view sec
       options.separator = separators[choice / 12 % 4];
       const ExpressionMatrix matrix = sampletable::read_delimited(first_input, options);
       check_matrix(matrix);
-      const sampletable::LabelList list = sampletable::read_label_list(
-          second_input, matrix.sample_names, {matrix.genes(), "rows", "--genes-in-columns"},
-          choice / 48 % 2 == 1);
+      sampletable::LabelFileOptions label_options;
+      if (choice / 48 % 2 == 1) label_options.header = true;
+      const sampletable::LabelList list =
+          sampletable::read_label_file(second_input,
+                                       {matrix.sample_names,
+                                        matrix.samples_numbered,
+                                        {matrix.genes(), "rows", "--genes-in-columns"}},
+                                       label_options);
+      require(list.kept.size() == list.labels.size());
       convert(matrix, list.labels, "second");
       break;
     }
     default: {
-      const std::vector<std::string> names = sampletable::read_gene_names(first_input);
+      const std::vector<std::string> names =
+          results::read_names_file(results::TextInput("first", std::string(first))).genes;
       require(!names.empty());
       const sampletable::AnnotatedResult annotated =
           sampletable::annotate_result(names, "first", second_input);

@@ -28,14 +28,16 @@ struct TrialWorker {
 
 // The candidates of a cluster are tested a batch at a time against the current sum, in
 // parallel, and the first decision in walk order (an acceptance, or a failure) is taken; the
-// candidates after it are tested again against the new sum. Acceptances are rare, so little
-// speculation is lost, and once a decision is known no candidate after it is begun. Starting
-// the threads costs about as much as tens of thousands of samples' trial sums, so a task holds
-// about that many samples' work and a batch grows, while no decision comes, to many tasks per
-// thread.
+// candidates after it are tested again against the new sum. Once a decision is known no
+// candidate after it is begun. A batch starts at one task, whatever the thread count, and
+// doubles while no decision comes, so what is tested ahead of the walk stays within a small
+// factor of what the walk uses (a cluster often stops after a few candidates, at degree 1.0);
+// each batch takes the threads its work pays for. A task holds tens of thousands of samples'
+// trial sums, well beyond the cost of handing it to a thread.
 constexpr int samples_per_task = 16384;
-constexpr int first_batch_tasks_per_thread = 8;
 constexpr int last_batch_tasks_per_thread = 64;
+// Per sample of a trial: its two sums, their bounds and their counts.
+constexpr double operations_per_sample = 4.0;
 
 class ClusterGrower {
  public:
@@ -66,9 +68,10 @@ class ClusterGrower {
     double cluster_degree = leader.relevance;
 
     SimilarFreeGenes candidates(records_, leader_position, classes_, threshold_, pool_);
-    const int first_batch = first_batch_tasks_per_thread * threads_ * candidates_per_task_;
+    const int first_batch = candidates_per_task_;
     const int last_batch = last_batch_tasks_per_thread * threads_ * candidates_per_task_;
     int batch = first_batch;
+    int since_decision = 0;  // candidates tested since the last acceptance
     for (;;) {
       // No degree exceeds 1.0, so a cluster at 1.0 rejects every later candidate; with finite
       // values no trial can stop the run either, so the rest of the walk changes nothing.
@@ -78,6 +81,7 @@ class ClusterGrower {
       const int decided = test(next, cluster.member_count() + 1, cluster_degree);
       if (decided == static_cast<int>(next.size())) {
         candidates.pass(decided);
+        since_decision += decided;
         batch = std::min(2 * batch, last_batch);
         continue;
       }
@@ -87,7 +91,10 @@ class ClusterGrower {
              outcome.trial, cluster);
       cluster_degree = outcome.trial.degree;
       candidates.pass(decided + 1);
-      batch = first_batch;
+      // The next acceptance is likely about as far off as this one was.
+      since_decision += decided + 1;
+      batch = std::clamp(since_decision, first_batch, last_batch);
+      since_decision = 0;
     }
 
     const int member_count = cluster.member_count();
@@ -122,29 +129,35 @@ class ClusterGrower {
                              records_[static_cast<std::size_t>(positions[i])].feature - 1)
                        : nullptr;
     };
-    if (!pool_) {
+    const auto in_turn = [&] {
       for (int i = 0; i < count; ++i)
         if (decide(i, workers_[0], upcoming(i + 1))) return i;
       return count;
-    }
+    };
+    if (!pool_) return in_turn();
     // The first decision known so far; a task after it has nothing left to decide. It only
     // falls, so every candidate before its final value has been tested.
     std::atomic<int> first_decided{count};
     const int per_task = candidates_per_task_;
     const int tasks = (count + per_task - 1) / per_task;
-    pool_->run(tasks, [&](int task, int worker) {
-      const int begin = task * per_task;
-      const int end = std::min(count, begin + per_task);
-      TrialWorker& scratch = workers_[static_cast<std::size_t>(worker)];
-      for (int i = begin; i < end; ++i) {
-        if (i > first_decided.load(std::memory_order_relaxed)) return;
-        if (!decide(i, scratch, i + 1 < end ? upcoming(i + 1) : nullptr)) continue;
-        int known = first_decided.load(std::memory_order_relaxed);
-        while (i < known && !first_decided.compare_exchange_weak(known, i)) {
-        }
-        return;
-      }
-    });
+    const int threads = pool_->threads_for(operations_per_sample * classes_.samples * count);
+    if (threads == 1) return in_turn();
+    pool_->run(
+        tasks,
+        [&](int task, int worker) {
+          const int begin = task * per_task;
+          const int end = std::min(count, begin + per_task);
+          TrialWorker& scratch = workers_[static_cast<std::size_t>(worker)];
+          for (int i = begin; i < end; ++i) {
+            if (i > first_decided.load(std::memory_order_relaxed)) return;
+            if (!decide(i, scratch, i + 1 < end ? upcoming(i + 1) : nullptr)) continue;
+            int known = first_decided.load(std::memory_order_relaxed);
+            while (i < known && !first_decided.compare_exchange_weak(known, i)) {
+            }
+            return;
+          }
+        },
+        threads);
     return first_decided.load();
   }
 

@@ -5,11 +5,11 @@
 
 namespace geneclust {
 
-void supervised_gene_clustering(const common::RowMatrix<double>& by_gene,
-                                std::span<const int> labels, int samples, int genes, int classes,
-                                double threshold, common::ResultSet& results,
-                                common::TextWriter& console, const ExtraFiles& extra_files,
-                                common::ThreadPool* pool) {
+double supervised_gene_clustering(const common::RowMatrix<double>& by_gene,
+                                  std::span<const int> labels, int samples, int genes, int classes,
+                                  double threshold, common::ResultSet& results,
+                                  common::TextWriter& console, const ExtraFiles& extra_files,
+                                  common::ThreadPool* pool) {
   (void)genes;  // the table's rows
   labels = labels.first(static_cast<std::size_t>(samples));
   const GeneColumns columns(by_gene, samples);
@@ -18,6 +18,7 @@ void supervised_gene_clustering(const common::RowMatrix<double>& by_gene,
   print_summary(selection, console);
   write_result_files(results, selection, columns, labels, classes, extra_files, pool);
   commit_result_files(results);
+  return selection.ranking.empty() ? 0.0 : selection.ranking.front().relevance;
 }
 
 }  // namespace geneclust

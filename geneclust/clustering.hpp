@@ -17,11 +17,12 @@ namespace geneclust {
 // `classes` distinct values, with Fault::rhepm when a sample lies in no class interval (both
 // before any file is written), and with Fault::output_file when the results cannot be written.
 // `extra_files` stages more files with the fixed-name ones (see write_result_files). The
-// selection is spread over `pool` (none: the calling thread alone).
-void supervised_gene_clustering(const common::RowMatrix<double>& by_gene,
-                                std::span<const int> labels, int samples, int genes, int classes,
-                                double threshold, common::ResultSet& results,
-                                common::TextWriter& console, const ExtraFiles& extra_files = {},
-                                common::ThreadPool* pool = nullptr);
+// selection is spread over `pool` (none: the calling thread alone). Returns the relevance of
+// the most relevant gene (0 for a table without genes).
+double supervised_gene_clustering(const common::RowMatrix<double>& by_gene,
+                                  std::span<const int> labels, int samples, int genes, int classes,
+                                  double threshold, common::ResultSet& results,
+                                  common::TextWriter& console, const ExtraFiles& extra_files = {},
+                                  common::ThreadPool* pool = nullptr);
 
 }  // namespace geneclust

@@ -39,7 +39,7 @@ Selection select_genes(const GeneColumns& columns, std::span<const int> labels, 
   const auto samples = static_cast<std::size_t>(columns.samples());
   workspace.normalised.resize(static_cast<std::size_t>(genes) * samples);
   double* normalised = workspace.normalised.data();
-  for_chunks(pool, genes, 64, [&](int from, int to, int) {
+  for_chunks(pool, genes, 2.0 * columns.samples(), [&](int from, int to, int) {
     for (int g = from; g < to; ++g)
       columns.column(g, normalised + static_cast<std::size_t>(g) * samples);
   });

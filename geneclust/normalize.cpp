@@ -56,7 +56,8 @@ void make_normalize(common::RowMatrix<double>& by_gene, int samples, int genes,
                     common::ThreadPool* pool) {
   // Each gene keeps its own order of summation; a chunk stops at its first failing gene, so the
   // gene named is the first failing one in column order.
-  for_chunks(pool, genes, 16, [&](int from, int to, int) {
+  // Per gene: its sum, its squares and the normalised values.
+  for_chunks(pool, genes, 3.0 * samples, [&](int from, int to, int) {
     for (int g = from; g < to; ++g) normalize_gene(by_gene[g], samples, g + 1);
   });
 }

@@ -40,26 +40,30 @@ GeneRanking rank_genes(const GeneColumns& columns, const SampleClasses& classes,
   std::vector<char> finite(static_cast<std::size_t>(genes));
   // Each chunk stops at its first failing gene, so the failure reported is that of the first
   // failing gene in column order.
-  for_chunks(pool, genes, 64, [&](int from, int to, int worker) {
-    for (int g = from; g < to; ++g) {
-      std::uint64_t* epm = ranking.epm_store.get() + static_cast<std::size_t>(g) * words;
-      const double* values = columns.column(g, scratch[static_cast<std::size_t>(worker)].data());
-      const ValueRange range = generate_equivalence_partition(
-          values, classes, intervals[static_cast<std::size_t>(worker)], epm);
-      gene_record& record = ranking.records[static_cast<std::size_t>(g)];
-      record.feature = g + 1;
-      record.epm = epm;
-      try {
-        record.relevance = dependency_degree(epm, classes);
-      } catch (const common::Failure& failure) {
-        common::fail(failure.fault(), "gene " + std::to_string(g + 1) + ": " + failure.detail());
-      }
-      // A NaN lies in no interval and has stopped the run above, so the gene's values are all
-      // finite exactly when the two ends of their range are.
-      finite[static_cast<std::size_t>(g)] =
-          std::isfinite(range.least) && std::isfinite(range.greatest);
-    }
-  });
+  // Per gene: its range, its class intervals and one EPM row per class.
+  for_chunks(pool, genes, (2.0 + classes.class_count) * columns.samples(),
+             [&](int from, int to, int worker) {
+               for (int g = from; g < to; ++g) {
+                 std::uint64_t* epm = ranking.epm_store.get() + static_cast<std::size_t>(g) * words;
+                 const double* values =
+                     columns.column(g, scratch[static_cast<std::size_t>(worker)].data());
+                 const ValueRange range = generate_equivalence_partition(
+                     values, classes, intervals[static_cast<std::size_t>(worker)], epm);
+                 gene_record& record = ranking.records[static_cast<std::size_t>(g)];
+                 record.feature = g + 1;
+                 record.epm = epm;
+                 try {
+                   record.relevance = dependency_degree(epm, classes);
+                 } catch (const common::Failure& failure) {
+                   common::fail(failure.fault(),
+                                "gene " + std::to_string(g + 1) + ": " + failure.detail());
+                 }
+                 // A NaN lies in no interval and has stopped the run above, so the gene's values
+                 // are all finite exactly when the two ends of their range are.
+                 finite[static_cast<std::size_t>(g)] =
+                     std::isfinite(range.least) && std::isfinite(range.greatest);
+               }
+             });
   ranking.all_finite = std::all_of(finite.begin(), finite.end(), [](char f) { return f != 0; });
   std::stable_sort(
       ranking.records.begin(), ranking.records.end(),

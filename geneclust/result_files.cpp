@@ -1,33 +1,22 @@
 #include "geneclust/result_files.hpp"
 
 #include <algorithm>
-#include <charconv>
 
 #include "common/output/ordered_text.hpp"
 #include "common/table/sample_table.hpp"
+#include "results/cluster_file.hpp"
+#include "results/ranking_file.hpp"
 
 namespace geneclust {
 
-std::string cluster_file_name(int cluster) {
-  return "Cluster-" + std::to_string(cluster);
-}
-
-std::vector<std::string> result_file_names() {
-  std::vector<std::string> names = {relevance_file_name, finer_cluster_file_name,
-                                    actual_genes_file_name, mean_genes_file_name,
-                                    original_gene_file_name};
-  for (int n = 1; n <= max_clusters; ++n) names.push_back(cluster_file_name(n));
-  return names;
-}
+using results::actual_genes_file_name;
+using results::finer_cluster_file_name;
+using results::mean_genes_file_name;
+using results::original_gene_file_name;
+using results::relevance_file_name;
 
 bool is_cluster_file_name(std::string_view name) {
-  constexpr std::string_view prefix = "Cluster-";
-  if (!name.starts_with(prefix)) return false;
-  const std::string_view digits = name.substr(prefix.size());
-  int n = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-  return error == std::errc{} && end == digits.data() + digits.size() && n >= 1 &&
-         n <= max_clusters && cluster_file_name(n) == name;
+  return results::cluster_file_number(name) != 0;
 }
 
 namespace {
@@ -88,14 +77,11 @@ void write_clusters(common::ResultSet& set, const Selection& selection, const Ge
   finer.close();
   for (int n = 1; n <= selection.cluster_count(); ++n) {
     const GeneCluster& cluster = selection.clusters[static_cast<std::size_t>(n - 1)];
-    auto file = set.create(cluster_file_name(n));
-    file.integer(cluster.leader - 1);
-    file.text(" 1");
-    for (const ClusterMember& member : cluster.members) {
-      file.text("\n");
-      file.integer(member.feature - 1);
-      file.text(member.sign < 0 ? " -1" : " 1");
-    }
+    std::vector<results::ClusterGene> genes = {{cluster.leader, 1}};
+    for (const ClusterMember& member : cluster.members)
+      genes.push_back({member.feature, member.sign < 0 ? -1 : 1});
+    auto file = set.create(results::cluster_file_name(n));
+    results::write_cluster_file(file, genes);
     file.close();
   }
 }
@@ -114,12 +100,7 @@ void write_relevance_file(common::ResultSet& set, const Selection& selection,
   common::write_items(out, static_cast<int>(selection.ranking.size()), items_per_chunk(40), pool,
                       [&](common::TextWriter& entry, int i) {
                         const RankedGene& gene = selection.ranking[static_cast<std::size_t>(i)];
-                        entry.text("\nGene ");
-                        entry.integer(i + 1);
-                        entry.text("::");
-                        entry.fixed(gene.relevance);
-                        entry.text("\tIndex::");
-                        entry.integer(gene.feature);
+                        results::write_ranking_line(entry, i + 1, gene.relevance, gene.feature);
                       });
   out.close();
 }

@@ -1,5 +1,5 @@
-// The fixed-name result files of a selection run: their names, their formats, and writing them
-// as one result set.
+// Writing the fixed-name result files of a selection run (results/ holds their names and line
+// formats) as one result set.
 #pragma once
 
 #include <functional>
@@ -12,19 +12,11 @@
 #include "common/output/result_set.hpp"
 #include "geneclust/gene_columns.hpp"
 #include "geneclust/selection.hpp"
+#include "results/file_names.hpp"
 
 namespace geneclust {
 
-inline constexpr const char* relevance_file_name = "RelevanceValues_1.txt";
-inline constexpr const char* finer_cluster_file_name = "finercluster.txt";
-inline constexpr const char* actual_genes_file_name = "actualgenes.txt";
-inline constexpr const char* mean_genes_file_name = "meangenes.txt";
-inline constexpr const char* original_gene_file_name = "originalgene.txt";
-std::string cluster_file_name(int cluster);  // "Cluster-%d"
-
-// Every name a run may write, Cluster-1 to Cluster-50 included: what a result set checks
-// before any work.
-std::vector<std::string> result_file_names();
+static_assert(max_clusters == results::max_cluster_files);
 
 // Whether `name` is one of the Cluster-n files a run may write (n from 1 to max_clusters).
 bool is_cluster_file_name(std::string_view name);

@@ -3,8 +3,8 @@
 #include "common/base/failure.hpp"
 #include "common/base/thread_pool.hpp"
 #include "common/output/result_set.hpp"
+#include "common/run/class_warnings.hpp"
 #include "common/run/run_guarded.hpp"
-#include "common/run/single_class_warning.hpp"
 #include "common/table/sample_table.hpp"
 #include "geneclust/clustering.hpp"
 #include "geneclust/normalize.hpp"
@@ -12,6 +12,7 @@
 #include "geneclust/result_files.hpp"
 #include "geneclust/run_clock.hpp"
 #include "geneclust/run_record.hpp"
+#include "results/file_names.hpp"
 
 namespace geneclust {
 
@@ -25,22 +26,27 @@ int run_geneclust(int argc, char** argv) {
     const bool recorded = options.output_folder.has_value();
     if (recorded && options.output_folder->empty())
       common::fail(common::Fault::output_file, "the output folder (-o) is an empty name");
-    std::vector<std::string> final_names = result_file_names();
+    std::vector<std::string> final_names = results::result_file_names();
     if (recorded)
-      for (std::string& name : run_record_file_names()) final_names.push_back(std::move(name));
+      for (std::string& name : results::run_record_file_names())
+        final_names.push_back(std::move(name));
     // Taken before the table is read: a folder another run is writing, or a result name that is
     // a link or the input itself, stops the run before any work.
     const std::string& input_path = *options.input_path;
     const std::string input[] = {input_path};
     common::ResultSet results(options.output_folder.value_or("."), final_names, input);
     auto table = common::read_sample_table<double>(input_path, /*refuse_empty=*/true);
-    common::warn_if_single_class("geneclust", input_path, table.labels, table.classes);
+    if (common::is_single_class(table.labels, table.classes))
+      common::warn_about_table("geneclust", input_path, common::single_class_note);
+    if (auto warning = common::class_size_warning(table.labels, table.classes))
+      common::warn_about_table("geneclust", input_path, *warning);
 
     ExtraFiles record_files;
-    RunRecord record;
+    results::RunRecord record;
     if (recorded) {
-      record = make_run_record("geneclust", argc, argv, input_path, fingerprint_input(input_path),
-                               table.samples, table.genes, table.classes, options.threshold);
+      record = make_run_record("geneclust", argc, argv, input_path,
+                               results::fingerprint_input(input_path), table.samples, table.genes,
+                               table.classes, options.threshold);
       record_files = [&record](common::ResultSet& set, const Selection& selection) {
         write_clusters_tsv(set, selection, {});
         record.clusters = selection.cluster_count();
@@ -51,14 +57,18 @@ int run_geneclust(int argc, char** argv) {
     common::ThreadPool pool(common::default_thread_count());
     const Stamp start = take_stamp();
     make_normalize(table.by_gene, table.samples, table.genes, &pool);
-    supervised_gene_clustering(table.by_gene, table.labels, table.samples, table.genes,
-                               table.classes, options.threshold, results, console, record_files,
-                               &pool);
+    const double best_relevance = supervised_gene_clustering(
+        table.by_gene, table.labels, table.samples, table.genes, table.classes, options.threshold,
+        results, console, record_files, &pool);
     const Stamp stop = take_stamp();
 
     console.text("\nTOTAL TIME REQUIRED=");
     console.integer(elapsed_milliseconds(start, stop));
     console.text(" millisec\n");
+    console.flush();
+    if (auto warning = common::low_information_warning(best_relevance);
+        warning && table.classes > 1)
+      common::warn_about_table("geneclust", input_path, *warning);
   });
 }
 

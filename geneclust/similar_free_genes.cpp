@@ -12,7 +12,6 @@ namespace {
 // (at degree 1.0), then doubling to enough to spread over the threads.
 constexpr int first_block = 128;
 constexpr int last_block = 4096;
-constexpr int least_chunk = 256;
 
 }  // namespace
 
@@ -43,7 +42,9 @@ void SimilarFreeGenes::judge_block() {
   // A taken gene cannot join, so its similarity would change nothing. No similarity can fail:
   // each gene's EPM holds every sample in its own class's row (the ranking stopped on any NaN),
   // and so then does every resultant.
-  for_chunks(pool_, end - begin, least_chunk, [&](int from, int to, int) {
+  // Per position: the AND of the two EPMs' words, their counts and the square root.
+  const double operations = 6.0 * static_cast<double>(classes_.epm_words()) + 100.0;
+  for_chunks(pool_, end - begin, operations, [&](int from, int to, int) {
     for (int i = from; i < to; ++i) {
       const gene_record& candidate = records_[static_cast<std::size_t>(begin + i)];
       similar_[static_cast<std::size_t>(i)] =

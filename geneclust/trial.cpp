@@ -1,9 +1,11 @@
 #include "geneclust/trial.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 #include <span>
 
+#include "geneclust/multi_class_sweep.hpp"
 #include "geneclust/quotient_bounds.hpp"
 #include "geneclust/two_class_sweep.hpp"
 
@@ -13,6 +15,13 @@ TrialScratch::TrialScratch(const SampleClasses& classes)
     : plus(static_cast<std::size_t>(classes.samples)),
       minus(static_cast<std::size_t>(classes.samples)),
       intervals(static_cast<std::size_t>(classes.class_count)) {
+  if (classes.class_count > 2) {
+    for (int t = 0; t < 2; ++t) {
+      bounds[t].resize(static_cast<std::size_t>(classes.class_count));
+      ambiguous[t].reserve(static_cast<std::size_t>(classes.class_count));
+    }
+    ends.reserve(2 * static_cast<std::size_t>(classes.class_count));
+  }
   if (classes.class_count != 2) return;
   second_class.reserve(static_cast<std::size_t>(classes.samples));
   for (const int c : classes.sample_class) second_class.push_back(c == 1 ? ~std::uint64_t{0} : 0);
@@ -94,6 +103,64 @@ Trial two_class_trial(const double* sum, const double* candidate, double members
   return {degree[1], degree[1] == degree[0] ? 1 : -1};
 }
 
+// The sums of a trial whose means lie in two or more class intervals of the mean, from the
+// class bounds of the sums: the divided intervals' ends in value order (a lower end before an
+// upper one at the same quotient, as the intervals are closed) give the stretches held by two
+// or more intervals, each an interval of quotients, which widens into the interval of every
+// sum with such a quotient. Only those ends are widened, not every class's. Returns false for
+// a mean whose values are all equal.
+bool ambiguous_sums(std::span<const ClassInterval> bounds, double members,
+                    std::vector<IntervalEnd>& ends, std::vector<ClassInterval>& ambiguous) {
+  ambiguous.clear();
+  double least = bounds[0].lower;
+  double greatest = bounds[0].upper;
+  for (const ClassInterval& b : bounds) {
+    least = b.lower < least ? b.lower : least;
+    greatest = b.upper > greatest ? b.upper : greatest;
+  }
+  if (least / members == greatest / members) return false;
+  ends.clear();
+  for (const ClassInterval& b : bounds) {
+    ends.push_back({b.lower / members, b.lower, true});
+    ends.push_back({b.upper / members, b.upper, false});
+  }
+  std::sort(ends.begin(), ends.end(), [](const IntervalEnd& a, const IntervalEnd& b) {
+    return a.quotient < b.quotient || (a.quotient == b.quotient && a.lower && !b.lower);
+  });
+  int held = 0;
+  double from = 0.0;
+  for (const IntervalEnd& end : ends) {
+    if (end.lower) {
+      if (++held == 2) from = least_with_quotient_at_least(end.sum, members);
+    } else if (held-- == 2) {
+      ambiguous.push_back({from, greatest_with_quotient_at_most(end.sum, members)});
+    }
+  }
+  return true;
+}
+
+// Three or more classes: both trials' class bounds in one pass over the classes' samples, and
+// the ambiguous sums counted in another, only where two intervals meet.
+Trial multi_class_trial(const double* sum, const double* candidate, double members,
+                        const SampleClasses& classes, TrialScratch& scratch, bool& divide) {
+  const double check = sweep_classes(sum, candidate, classes, scratch.bounds[0], scratch.bounds[1]);
+  divide = check != check;
+  if (divide) return {};
+  double degree[2];
+  for (int t = 0; t < 2; ++t)
+    degree[t] =
+        ambiguous_sums(scratch.bounds[t], members, scratch.ends, scratch.ambiguous[t]) ? 1.0 : -1.0;
+  if (!scratch.ambiguous[0].empty() || !scratch.ambiguous[1].empty()) {
+    int ambiguous[2];
+    count_within_each(sum, candidate, classes.samples, scratch.ambiguous[0], scratch.ambiguous[1],
+                      ambiguous);
+    for (int t = 0; t < 2; ++t)
+      if (degree[t] != -1.0) degree[t] = degree_from_ambiguous(ambiguous[t], classes.samples);
+  }
+  if (degree[0] > degree[1]) return {degree[0], 1};
+  return {degree[1], degree[1] == degree[0] ? 1 : -1};
+}
+
 }  // namespace
 
 Trial best_trial(const double* sum, const double* candidate, int members,
@@ -105,6 +172,10 @@ Trial best_trial(const double* sum, const double* candidate, int members,
   if (classes.class_count == 2) {
     bool divide = false;
     const Trial trial = two_class_trial(sum, candidate, count, classes, scratch, upcoming, divide);
+    if (!divide) return trial;
+  } else if (classes.class_count > 2) {
+    bool divide = false;
+    const Trial trial = multi_class_trial(sum, candidate, count, classes, scratch, divide);
     if (!divide) return trial;
   }
   double* plus = scratch.plus.data();

@@ -9,6 +9,13 @@
 
 namespace geneclust {
 
+// One end of a divided class interval: its quotient, and the undivided sum it comes from.
+struct IntervalEnd {
+  double quotient;
+  double sum;
+  bool lower;
+};
+
 // Scratch of best_trial, reused across candidates (one per thread).
 struct TrialScratch {
   std::vector<double> plus;
@@ -18,6 +25,11 @@ struct TrialScratch {
   // and the samples in stretches, long runs of one class apart.
   std::vector<std::uint64_t> second_class;
   std::vector<SampleStretch> stretches;
+  // With three or more classes: the class bounds of the two trials' sums, the ends of the
+  // divided intervals in value order, and the stretches of sums held by two or more.
+  std::vector<ClassInterval> bounds[2];
+  std::vector<IntervalEnd> ends;
+  std::vector<ClassInterval> ambiguous[2];
   explicit TrialScratch(const SampleClasses& classes);
 };
 

@@ -41,9 +41,13 @@ int divide_up(int value, int by) {
 DistanceScheme choose_scheme(int samples, int /*features*/, int threads) {
   constexpr int group = TileTable::group;
   samples = std::max(samples, 1);
-  threads = std::max(threads, 1);
+  // No more threads than samples could be used (and any count asked stays in range below).
+  threads = std::clamp(threads, 1, samples);
   // A round has about bands / 2 tasks.
-  const int bands = threads == 1 ? 1 : 2 * tasks_per_thread * threads;
+  const int bands =
+      threads == 1
+          ? 1
+          : static_cast<int>(std::min<long long>(2LL * tasks_per_thread * threads, samples));
   const int band_samples = divide_up(samples, bands);
   const int band_blocks = divide_up(band_samples, largest_block);
   DistanceScheme scheme;
@@ -53,6 +57,13 @@ DistanceScheme choose_scheme(int samples, int /*features*/, int threads) {
   const int band_count = divide_up(samples, scheme.block * scheme.band);
   scheme.threads = std::clamp((band_count + 1) / 2, 1, threads);
   return scheme;
+}
+
+int leave_one_out_threads(const common::SampleTable<float>& table, int threads) {
+  if (!common::threads_follow_work()) return threads;
+  // Each pair once: a subtraction, a product and a sum per feature, and the offer of its sum.
+  const double pairs = 0.5 * table.samples * std::max(table.samples - 1, 0);
+  return common::threads_for_work(pairs * (table.genes + 4.0), threads);
 }
 
 int leave_one_out_correct(const common::SampleTable<float>& table, const ClassSymbols& classes,

@@ -19,6 +19,10 @@ struct DistanceScheme {
 // thread a single band, on several enough bands that a round has a few tasks per thread.
 DistanceScheme choose_scheme(int samples, int features, int threads);
 
+// The threads worth using to score `table`, at most `threads`: fewer for a small table, whose
+// pairs take less time than the threads would cost (common::threads_for_work).
+int leave_one_out_threads(const common::SampleTable<float>& table, int threads);
+
 // Counts the samples of `table` whose vote among all the other samples, in table order,
 // picks their own label. `classes` comes from findclasssymbol on the table's labels.
 // Borrows all four. The result depends neither on the scheme nor on the pool's size.

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "common/base/target_clones.hpp"
+#include "looeval/distance_step.hpp"
 
 namespace looeval {
 namespace {
@@ -19,11 +20,7 @@ void add_query_differences(const float* by_gene, int samples, int features, cons
   for (int j = 0; j < features; ++j) {
     const float* column = by_gene + static_cast<std::size_t>(j) * stride;
     const float y = query[j];
-    for (std::size_t p = 0; p < stride; ++p) {
-      const float d = column[p] - y;
-      const float product = d * d;
-      sums[p] = sums[p] + product;
-    }
+    for (std::size_t p = 0; p < stride; ++p) add_squared_difference(sums[p], column[p], y);
   }
 }
 

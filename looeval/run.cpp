@@ -8,8 +8,8 @@
 #include "common/base/thread_pool.hpp"
 #include "common/base/version.hpp"
 #include "common/output/text_writer.hpp"
+#include "common/run/class_warnings.hpp"
 #include "common/run/run_guarded.hpp"
-#include "common/run/single_class_warning.hpp"
 #include "common/table/row_matrix.hpp"
 #include "common/table/sample_table.hpp"
 #include "looeval/class_symbols.hpp"
@@ -64,11 +64,12 @@ int run_looeval(int argc, char** argv) {
                                        table.genes, sizeof(float));
       stage = "for the class symbols";
       const ClassSymbols classes = findclasssymbol(table.labels, table.classes);
-      common::warn_if_single_class("looeval", argv[1], table.labels, table.classes);
+      if (common::is_single_class(table.labels, table.classes))
+        common::warn_about_table("looeval", argv[1], common::single_class_note);
 
       stage = "for the nearest samples and the scratch of the distances";
-      const DistanceScheme scheme =
-          choose_scheme(table.samples, table.genes, common::default_thread_count());
+      const DistanceScheme scheme = choose_scheme(
+          table.samples, table.genes, leave_one_out_threads(table, common::default_thread_count()));
       common::ThreadPool pool(scheme.threads);
       const int correct = leave_one_out_correct(table, classes, scheme, pool);
       common::TextWriter& console = common::standard_output();

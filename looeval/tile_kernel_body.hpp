@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "looeval/distance_step.hpp"
 #include "looeval/tile_kernel.hpp"
 
 namespace looeval::tile_kernel {
@@ -76,8 +77,7 @@ template <class Lanes>
 
 // Adds the chunk's features, in order, to the sums of one group of rows and one of columns
 // (as TileTable gives them: `rows` at the group's first row), kept in `partial` between
-// chunks, and hands the finished sums on after the last chunk. (y - x)^2 is (x - y)^2 to the
-// bit: negation is exact.
+// chunks, and hands the finished sums on after the last chunk.
 template <class Lanes>
 [[gnu::always_inline]] inline void add_features(const Chunk& k, int r0, int c0, const float* rows,
                                                 std::size_t row_step, const float* columns,
@@ -102,12 +102,8 @@ template <class Lanes>
     load(x_high, columns + j * column_step + 8);
     for (int r = 0; r < group_rows; ++r) {
       const float y = rows[j * row_step + r];
-      const lane8 d_low = x_low - y;
-      const lane8 d_high = x_high - y;
-      const lane8 p_low = d_low * d_low;
-      const lane8 p_high = d_high * d_high;
-      low[r] = low[r] + p_low;
-      high[r] = high[r] + p_high;
+      add_squared_difference(low[r], x_low, y);
+      add_squared_difference(high[r], x_high, y);
     }
   }
   if (k.last) {

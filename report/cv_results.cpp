@@ -4,35 +4,40 @@
 #include <cmath>
 
 #include "common/base/failure.hpp"
+#include "common/base/quoted_text.hpp"
 #include "common/table/number_parse.hpp"
 #include "report/result_folder.hpp"
-#include "report/text_file.hpp"
+#include "results/text_input.hpp"
 
 namespace report {
 namespace {
 
+using results::path_exists;
+using results::split_fields;
+
 // The data lines of a tab-separated file after its header, which must be one of `headers`;
 // returns the index of the header found.
-std::size_t check_header(const TextFile& file, const std::vector<std::string_view>& lines,
+std::size_t check_header(const results::TextInput& file, const std::vector<std::string_view>& lines,
                          const std::vector<std::string>& headers) {
   for (std::size_t i = 0; i < headers.size(); ++i)
     if (!lines.empty() && lines[0] == headers[i]) return i;
   std::string expected;
   for (const std::string& header : headers)
-    expected += (expected.empty() ? "" : " or ") + quoted(header);
+    expected += (expected.empty() ? "" : " or ") + common::quoted(header);
   file.refuse(1, "expected the header " + expected + ", found " +
-                     (lines.empty() ? std::string("an empty file") : quoted(lines[0])));
+                     (lines.empty() ? std::string("an empty file") : common::quoted(lines[0])));
 }
 
-int whole_field(const TextFile& file, std::size_t line, std::string_view field, const char* what) {
+int whole_field(const results::TextInput& file, std::size_t line, std::string_view field,
+                const char* what) {
   int value = 0;
   if (!common::parse_int32(field, value) || value < 0)
     file.refuse(line, std::string("expected ") + what + " (a whole number of 0 or more), found " +
-                          quoted(field));
+                          common::quoted(field));
   return value;
 }
 
-std::vector<std::string_view> row_fields(const TextFile& file, std::size_t line,
+std::vector<std::string_view> row_fields(const results::TextInput& file, std::size_t line,
                                          std::string_view text, std::size_t count) {
   std::vector<std::string_view> fields = split_fields(text, '\t');
   if (fields.size() != count)
@@ -42,7 +47,7 @@ std::vector<std::string_view> row_fields(const TextFile& file, std::size_t line,
 }
 
 std::vector<AccuracyRow> read_accuracy(const std::string& path, int samples) {
-  const TextFile file(path);
+  const results::TextInput file = results::TextInput::result_file(path);
   const std::vector<std::string_view> lines = file.lines();
   check_header(file, lines, {"features\tselection\tcorrect\tsamples\taccuracy"});
   if (lines.size() != 6)
@@ -54,14 +59,14 @@ std::vector<AccuracyRow> read_accuracy(const std::string& path, int samples) {
     const AccuracyKind& kind = accuracy_kinds[i];
     if (fields[0] != kind.features || fields[1] != kind.selection)
       file.refuse(line, std::string("expected the row '") + kind.features + "<TAB>" +
-                            kind.selection + "<TAB>...', found " + quoted(lines[i + 1]));
+                            kind.selection + "<TAB>...', found " + common::quoted(lines[i + 1]));
     AccuracyRow row;
     row.features = kind.features;
     row.selection = kind.selection;
     row.correct = whole_field(file, line, fields[2], "the number correct");
     row.samples = whole_field(file, line, fields[3], "the number of samples");
     if (!common::parse_real(fields[4], row.accuracy))
-      file.refuse(line, "expected the accuracy in percent, found " + quoted(fields[4]));
+      file.refuse(line, "expected the accuracy in percent, found " + common::quoted(fields[4]));
     if (row.samples != samples)
       file.refuse(line, "counts " + std::to_string(row.samples) + " samples, the result tables " +
                             std::to_string(samples));
@@ -78,7 +83,7 @@ std::vector<AccuracyRow> read_accuracy(const std::string& path, int samples) {
 
 // The fold count: the largest fold number, every sample listed once in order.
 int read_fold_count(const std::string& path, int samples) {
-  const TextFile file(path);
+  const results::TextInput file = results::TextInput::result_file(path);
   const std::vector<std::string_view> lines = file.lines();
   check_header(file, lines, {"sample\tfold\tlabel\tfull\trelevant\tmean"});
   if (static_cast<int>(lines.size()) - 1 != samples)
@@ -89,13 +94,14 @@ int read_fold_count(const std::string& path, int samples) {
     const std::vector<std::string_view> fields = row_fields(file, i + 1, lines[i], 6);
     const int sample = whole_field(file, i + 1, fields[0], "the sample number");
     if (sample != static_cast<int>(i))
-      file.refuse(i + 1, "expected sample " + std::to_string(i) + ", found " + quoted(fields[0]));
+      file.refuse(i + 1,
+                  "expected sample " + std::to_string(i) + ", found " + common::quoted(fields[0]));
     const int fold = whole_field(file, i + 1, fields[1], "the fold number");
     if (fold < 1) file.refuse(i + 1, "fold numbers count from 1");
     for (std::size_t f = 2; f < 6; ++f) {
       int label = 0;
       if (!common::parse_int32(fields[f], label))
-        file.refuse(i + 1, "expected a class label, found " + quoted(fields[f]));
+        file.refuse(i + 1, "expected a class label, found " + common::quoted(fields[f]));
     }
     folds = std::max(folds, fold);
   }
@@ -103,7 +109,7 @@ int read_fold_count(const std::string& path, int samples) {
 }
 
 std::vector<FoldChoice> read_fold_choices(const std::string& path, int genes, int folds) {
-  const TextFile file(path);
+  const results::TextInput file = results::TextInput::result_file(path);
   const std::vector<std::string_view> lines = file.lines();
   const bool named =
       check_header(file, lines, {"gene\tleader\tmember\ttop", "gene\tleader\tmember\ttop\tname"}) ==

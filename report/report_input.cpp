@@ -21,7 +21,8 @@ void check_folder(const std::string& dir) {
 }
 
 // A run record must describe this folder: its counts, where it has them, are the files'.
-void check_record(const RunRecord& run, const ResultFolder& folder, const std::string& path) {
+void check_record(const results::RecordedRun& run, const ResultFolder& folder,
+                  const std::string& path) {
   auto check = [&](const std::optional<long long>& recorded, long long found, const char* key,
                    const std::string& source) {
     if (recorded && *recorded != found)
@@ -37,8 +38,8 @@ void check_record(const RunRecord& run, const ResultFolder& folder, const std::s
   check(run.clusters, folder.cluster_count(), "clusters", table);
 }
 
-GeneLabels make_labels(const std::optional<NameTable>& names, const std::optional<CvResults>& cv,
-                       int genes) {
+GeneLabels make_labels(const std::optional<results::NamesFile>& names,
+                       const std::optional<CvResults>& cv, int genes) {
   std::vector<std::string> gene_names(static_cast<std::size_t>(genes));
   std::map<int, std::string> class_names;
   if (names) {
@@ -59,13 +60,14 @@ ReportInput read_report_input(const std::string& dir,
   ReportInput input;
   input.folder = read_result_folder(dir);
   const std::string run_path = folder_file(dir, "run.json");
-  input.run = read_run_record(run_path);
+  if (results::path_exists(run_path))
+    input.run = results::read_run_record(results::TextInput::result_file(run_path));
   if (input.run) check_record(*input.run, input.folder, run_path);
   input.cv = read_cv_results(dir, input.folder.sample_count(), input.folder.gene_count());
   if (names_path) {
-    input.names = read_name_table(*names_path);
-    check_gene_count(*input.names, input.folder.gene_count(),
-                     folder_file(dir, "RelevanceValues_1.txt"));
+    input.names = results::read_names_file(*names_path);
+    results::require_gene_count(*input.names, input.folder.gene_count(),
+                                "the ranking " + folder_file(dir, "RelevanceValues_1.txt"));
   }
   input.labels = make_labels(input.names, input.cv, input.folder.gene_count());
   return input;

@@ -7,17 +7,17 @@
 
 #include "report/cv_results.hpp"
 #include "report/gene_labels.hpp"
-#include "report/name_table.hpp"
 #include "report/result_folder.hpp"
-#include "report/run_record.hpp"
+#include "results/names_file.hpp"
+#include "results/run_record.hpp"
 
 namespace report {
 
 struct ReportInput {
   ResultFolder folder;
-  std::optional<RunRecord> run;
+  std::optional<results::RecordedRun> run;
   std::optional<CvResults> cv;
-  std::optional<NameTable> names;
+  std::optional<results::NamesFile> names;
   GeneLabels labels{{}, {}};
 };
 

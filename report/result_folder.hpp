@@ -6,18 +6,15 @@
 #include <vector>
 
 #include "common/table/sample_table.hpp"
+#include "results/cluster_file.hpp"
+#include "results/file_names.hpp"
+#include "results/ranking_file.hpp"
 
 namespace report {
 
-struct RankedGene {
-  int gene = 0;  // 1-based gene number
-  double relevance = 0;
-};
-
-struct ClusterGene {
-  int gene = 0;  // 1-based gene number
-  int sign = 1;  // +1 or -1
-};
+using results::ClusterGene;
+using results::folder_file;
+using results::RankedGene;
 
 struct ResultFolder {
   std::string dir;
@@ -37,8 +34,5 @@ struct ResultFolder {
 // of `dir`, k being the column count of actualgenes.txt. Fails with Fault::input_file
 // naming the file (and line) that is missing, malformed or at odds with the others.
 ResultFolder read_result_folder(const std::string& dir);
-
-// "DIR/NAME", or NAME alone when `dir` is ".".
-std::string folder_file(const std::string& dir, const std::string& name);
 
 }  // namespace report

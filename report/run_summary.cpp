@@ -50,7 +50,7 @@ std::string class_breakdown(const ReportInput& input) {
 
 void write_run_summary(svg::Writer& out, const ReportInput& input, const std::string& version) {
   const ResultFolder& folder = input.folder;
-  const RunRecord* run = input.run ? &*input.run : nullptr;
+  const results::RecordedRun* run = input.run ? &*input.run : nullptr;
   const std::string source = run ? "run.json" : "the result files (the folder has no run.json)";
   out.open("table", svg::Attributes().set("class", "run"));
   row(out, "Result folder", bidi_isolated(folder.dir));

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "common/base/failure.hpp"
+#include "common/base/quoted_text.hpp"
 #include "common/table/number_parse.hpp"
 #include "sampletable/expression.hpp"
 #include "sampletable/fields.hpp"
@@ -16,7 +17,7 @@ int header_count(const LineReader& in, const std::string& word, const char* what
   int value = 0;
   if (!common::parse_int32(word, value) || value < 1)
     in.refuse("expected the number of " + std::string(what) + " (a positive integer), found " +
-              shown(word));
+              common::quoted(word));
   return value;
 }
 
@@ -36,7 +37,7 @@ std::string class_of_label(const LineReader& in, const std::string& label, const
   if (common::parse_int32(label, number) && number >= 0 &&
       static_cast<std::size_t>(number) < names.in_order.size())
     return names.in_order[static_cast<std::size_t>(number)];
-  in.refuse("the label " + shown(label) + " of " + sample_named(sample_names, i) +
+  in.refuse("the label " + common::quoted(label) + " of " + sample_named(sample_names, i) +
             " is neither a class name of line 2 nor a class number 0.." +
             std::to_string(names.in_order.size() - 1));
 }
@@ -53,11 +54,13 @@ std::vector<std::string> read_cls(LineReader& in, const std::vector<std::string>
   if (!first.empty() && first[0] == "#numeric")
     in.refuse("a continuous (#numeric) class file holds no class labels");
   if (first.size() != 3)
-    in.refuse("expected the line 'samples classes 1' (three numbers), found " + shown(line));
+    in.refuse("expected the line 'samples classes 1' (three numbers), found " +
+              common::quoted(line));
   const int samples = header_count(in, first[0], "samples");
   const int classes = header_count(in, first[1], "classes");
   if (first[2] != "1")
-    in.refuse("expected 1 as the third number of the first line, found " + shown(first[2]));
+    in.refuse("expected 1 as the third number of the first line, found " +
+              common::quoted(first[2]));
   if (samples != static_cast<int>(sample_names.size()))
     in.refuse("the class file is for " + std::to_string(samples) +
               " samples, the expression file has " + std::to_string(sample_names.size()));
@@ -76,15 +79,16 @@ std::vector<std::string> read_cls(LineReader& in, const std::vector<std::string>
                   " classes, the first line announces " + std::to_string(classes));
       for (std::size_t k = 0; k < words.size(); ++k)
         if (!names.place.try_emplace(words[k], k).second)
-          in.refuse("the class name " + shown(words[k]) + " stands twice on the names line");
+          in.refuse("the class name " + common::quoted(words[k]) +
+                    " stands twice on the names line");
       names.in_order = std::move(words);
       continue;
     }
     for (const std::string& label : words) {
       std::size_t i = class_of_sample.size();
       if (i == static_cast<std::size_t>(samples))
-        in.refuse("the label " + shown(label) + " is one more than the " + std::to_string(samples) +
-                  " samples");
+        in.refuse("the label " + common::quoted(label) + " is one more than the " +
+                  std::to_string(samples) + " samples");
       class_of_sample.push_back(class_of_label(in, label, names, sample_names, i));
     }
   }

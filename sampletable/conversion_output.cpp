@@ -5,34 +5,10 @@
 
 #include "common/output/text_writer.hpp"
 #include "common/table/sample_table.hpp"
+#include "results/names_file.hpp"
 #include "sampletable/staged_file.hpp"
 
 namespace sampletable {
-namespace {
-
-// The names file: "# class K<TAB>NAME" for every class K = 1..C, then
-// "G<TAB>NAME<TAB>DESCRIPTION" for every gene G = 1..M.
-void write_names(common::TextWriter& out, const ExpressionMatrix& matrix,
-                 const NumberedLabels& labels) {
-  for (int k = 0; k < labels.classes(); ++k) {
-    out.text("# class ");
-    out.integer(k + 1);
-    out.text("\t");
-    out.text(labels.class_names[static_cast<std::size_t>(k)]);
-    out.text("\n");
-  }
-  for (int g = 0; g < matrix.genes(); ++g) {
-    out.integer(g + 1);
-    out.text("\t");
-    out.text(matrix.gene_names[static_cast<std::size_t>(g)]);
-    out.text("\t");
-    out.text(matrix.gene_descriptions[static_cast<std::size_t>(g)]);
-    out.text("\n");
-  }
-}
-
-}  // namespace
-
 void write_conversion(const ExpressionMatrix& matrix, const NumberedLabels& labels,
                       const std::optional<std::string>& table_path,
                       const std::optional<std::string>& names_path) {
@@ -46,7 +22,8 @@ void write_conversion(const ExpressionMatrix& matrix, const NumberedLabels& labe
   std::unique_ptr<StagedFile> names;
   if (names_path) {
     names = std::make_unique<StagedFile>(*names_path);
-    write_names(names->out(), matrix, labels);
+    results::write_names_file(names->out(), labels.class_names, matrix.gene_names,
+                              matrix.gene_descriptions);
     names->finish();
     staged.push_back(names.get());
   }

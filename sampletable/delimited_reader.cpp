@@ -1,6 +1,11 @@
 #include "sampletable/delimited_reader.hpp"
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+
 #include "common/base/failure.hpp"
+#include "common/base/quoted_text.hpp"
 #include "sampletable/duplicate_names.hpp"
 #include "sampletable/fields.hpp"
 
@@ -27,21 +32,70 @@ void split_or_refuse(const LineReader& in, const std::string& line, const Dialec
   common::fail(common::Fault::input_file, path + ":" + std::to_string(line) + ": " + what);
 }
 
+// A column or a row of text taken out of the table by its name.
+struct TextField {
+  std::string name;
+  std::vector<std::string> cells;  // one per data line (a column) or per column (a row)
+  std::vector<int> lines;          // the line of each cell
+  bool found = false;
+};
+
 // The cells of the data lines as read, before the first column's role is known.
 struct RawTable {
   std::vector<std::string> header;
   int header_line = 0;
-  std::size_t width = 0;                  // cells of every data line
+  std::size_t width = 0;                  // cells of every data line, text columns taken out
   std::vector<std::string> first_column;  // the first cell of each data line
   std::vector<int> lines;                 // the line of each data line
   std::vector<double> rest;               // the other cells of each data line, line by line
   ValueProblems problems;                 // of the other cells
   NumberStyle style;
+  std::vector<TextField> text_columns;  // taken out of every line, by header cell
+  std::vector<TextField> text_rows;     // lines taken out whole, by their first cell
 };
 
+// Finds the header cells of the text columns and takes them out of the header; returns their
+// places on a data line whose header is `offset` cells shorter, last place first.
+std::vector<std::size_t> place_text_columns(const LineReader& in, RawTable& raw,
+                                            std::size_t offset) {
+  std::vector<std::pair<std::size_t, std::size_t>> found;  // header cell, field
+  for (std::size_t f = 0; f < raw.text_columns.size(); ++f) {
+    const std::string& name = raw.text_columns[f].name;
+    std::optional<std::size_t> at;
+    for (std::size_t h = 0; h < raw.header.size(); ++h) {
+      if (trim_blanks(raw.header[h]) != name) continue;
+      if (at)
+        common::fail(common::Fault::input_file, in.path() + ":" + std::to_string(raw.header_line) +
+                                                    ": the header names " + common::quoted(name) +
+                                                    " twice (columns " +
+                                                    std::to_string(*at + offset + 1) + " and " +
+                                                    std::to_string(h + offset + 1) + ")");
+      at = h;
+    }
+    if (!at)
+      common::fail(common::Fault::input_file, in.path() + ":" + std::to_string(raw.header_line) +
+                                                  ": the header has no " + "column " +
+                                                  common::quoted(name));
+    found.emplace_back(*at, f);
+  }
+  std::sort(found.rbegin(), found.rend());
+  std::vector<std::size_t> places;
+  std::vector<TextField> ordered;  // in the order of `places`
+  for (const auto& [h, f] : found) {
+    raw.header.erase(raw.header.begin() + static_cast<std::ptrdiff_t>(h));
+    places.push_back(h + offset);
+    ordered.push_back(std::move(raw.text_columns[f]));
+  }
+  raw.text_columns = std::move(ordered);
+  return places;
+}
+
 // Reads the table; `separator` 0 takes it from the header line.
-RawTable read_raw(LineReader& in, char separator) {
+RawTable read_raw(LineReader& in, char separator, const std::vector<std::string>& text_columns,
+                  const std::vector<std::string>& text_rows) {
   RawTable raw;
+  for (const std::string& name : text_columns) raw.text_columns.push_back({name, {}, {}, false});
+  for (const std::string& name : text_rows) raw.text_rows.push_back({name, {}, {}, false});
   std::string line;
   if (!next_table_line(in, line))
     common::fail(common::Fault::input_file,
@@ -53,19 +107,46 @@ RawTable read_raw(LineReader& in, char separator) {
   raw.header_line = in.line_number();
   const std::string separator_shown = separator_name(dialect.separator);
   std::vector<std::string> cells;
+  std::size_t file_width = 0;       // cells of every data line as the file has them
+  std::vector<std::size_t> places;  // of the text columns on a line, last first
+  std::vector<std::string> taken;   // this line's cells of the text columns
   while (next_table_line(in, line)) {
     split_or_refuse(in, line, dialect, cells);
-    if (raw.width == 0) {
+    if (file_width == 0) {
       // The header either has a corner cell above the row names or, as R writes it, not.
-      raw.width = cells.size();
-      if (raw.width != raw.header.size() + 1 && raw.width != raw.header.size())
-        in.refuse("the first data line has " + std::to_string(raw.width) + " " + separator_shown +
+      file_width = cells.size();
+      if (file_width != raw.header.size() + 1 && file_width != raw.header.size())
+        in.refuse("the first data line has " + std::to_string(file_width) + " " + separator_shown +
                   "-separated cells, the header on line " + std::to_string(raw.header_line) +
                   " has " + std::to_string(raw.header.size()));
+      places = place_text_columns(in, raw, file_width - raw.header.size());
+      raw.width = file_width - places.size();
     }
-    if (cells.size() != raw.width)
+    if (cells.size() != file_width)
       in.refuse("a ragged line: " + std::to_string(cells.size()) + " " + separator_shown +
-                "-separated cells where the lines before have " + std::to_string(raw.width));
+                "-separated cells where the lines before have " + std::to_string(file_width));
+    taken.clear();
+    for (std::size_t place : places) {
+      taken.push_back(std::move(cells[place]));
+      cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(place));
+    }
+    bool text_row = false;
+    for (TextField& field : raw.text_rows) {
+      if (cells.empty() || trim_blanks(cells[0]) != field.name) continue;
+      if (field.found)
+        in.refuse("a second line named " + common::quoted(field.name) + " (the first is line " +
+                  std::to_string(field.lines.front()) + ")");
+      field.found = true;
+      field.cells.assign(cells.begin() + 1, cells.end());
+      field.lines.assign(field.cells.size(), in.line_number());
+      text_row = true;
+    }
+    if (text_row) continue;
+    for (std::size_t f = 0; f < taken.size(); ++f) {
+      raw.text_columns[f].cells.push_back(std::move(taken[f]));
+      raw.text_columns[f].lines.push_back(in.line_number());
+    }
+    if (raw.width == 0) in.refuse("no cells beside the columns taken out of the table");
     const std::size_t row = raw.first_column.size();
     for (std::size_t c = 1; c < raw.width; ++c) {
       double value = 0;
@@ -78,10 +159,21 @@ RawTable read_raw(LineReader& in, char separator) {
     check_table_size(in.path(), static_cast<long long>(raw.first_column.size()),
                      static_cast<long long>(raw.width));
   }
-  if (raw.width == 0)
+  if (raw.first_column.empty())
     common::fail(common::Fault::input_file, in.path() + ": no data line after the header on line " +
                                                 std::to_string(raw.header_line));
+  for (const TextField& field : raw.text_rows)
+    if (!field.found)
+      common::fail(
+          common::Fault::input_file,
+          in.path() + ": no line is named " + common::quoted(field.name) + " in its first column");
   return raw;
+}
+
+// The text field's cells, blanks trimmed.
+std::vector<std::string> trimmed(std::vector<std::string> cells) {
+  for (std::string& cell : cells) cell = std::string(trim_blanks(cell));
+  return cells;
 }
 
 std::string gene_name(const std::string& path, int line, std::string_view cell, std::size_t gene) {
@@ -106,8 +198,16 @@ std::vector<double> transposed(const std::vector<double>& by_row, std::size_t ro
 
 ExpressionMatrix read_delimited(LineReader& in, const DelimitedOptions& options) {
   const std::string& path = in.path();
-  RawTable raw = read_raw(in, options.separator);
   const bool rows_are_genes = options.orientation == Orientation::genes_in_rows;
+  // The class of the samples runs along them, the description of the genes along the genes.
+  std::vector<std::string> text_columns, text_rows;
+  const std::optional<std::string>& along_lines =
+      rows_are_genes ? options.description_field : options.class_field;
+  const std::optional<std::string>& along_header =
+      rows_are_genes ? options.class_field : options.description_field;
+  if (along_lines) text_columns.push_back(*along_lines);
+  if (along_header) text_rows.push_back(*along_header);
+  RawTable raw = read_raw(in, options.separator, text_columns, text_rows);
   const RowNameChoice choice = decide_row_names(options.row_names, path, raw.header, raw.width,
                                                 raw.first_column, raw.style, rows_are_genes);
   const std::size_t rows = raw.first_column.size();
@@ -155,7 +255,29 @@ ExpressionMatrix read_delimited(LineReader& in, const DelimitedOptions& options)
     matrix.sample_names = std::move(row_names);
     matrix.by_gene = transposed(by_row, rows, columns);
   }
-  matrix.gene_descriptions.assign(matrix.gene_names.size(), std::string());
+  matrix.samples_numbered = !rows_are_genes && !choice.present;
+  if (!choice.present && !raw.text_rows.empty())
+    common::fail(common::Fault::input_file, path + ": the line " +
+                                                common::quoted(raw.text_rows.front().name) +
+                                                " is named in a first column that holds values");
+  // Each field asked for is either the one text column or the one text row.
+  TextField* class_field = nullptr;
+  TextField* description_field = nullptr;
+  if (along_lines) (rows_are_genes ? description_field : class_field) = &raw.text_columns.front();
+  if (along_header) (rows_are_genes ? class_field : description_field) = &raw.text_rows.front();
+  if (class_field) {
+    matrix.class_cells = trimmed(std::move(class_field->cells));
+    matrix.class_lines = std::move(class_field->lines);
+  }
+  if (description_field) {
+    matrix.gene_descriptions = trimmed(std::move(description_field->cells));
+    for (std::size_t g = 0; g < matrix.gene_descriptions.size(); ++g)
+      if (matrix.gene_descriptions[g].find('\t') != std::string::npos)
+        refuse_at(path, description_field->lines[g],
+                  "the description of gene " + std::to_string(g + 1) + " holds a tab");
+  } else {
+    matrix.gene_descriptions.assign(matrix.gene_names.size(), std::string());
+  }
 
   refuse_value_problems(path, problems, [&](const ValueProblem& p) {
     const int row = static_cast<int>(p.row);

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "sampletable/fields.hpp"
+#include "common/base/quoted_text.hpp"
 
 namespace sampletable {
 
@@ -23,7 +23,7 @@ std::optional<std::string> duplicate_names_notice(const std::string& path, const
     slot->second.repeated = true;
     ++repeating;
     if (named.size() < 2) {
-      named.push_back(shown(names[i]));
+      named.push_back(common::quoted(names[i]));
       where.push_back("(" + what + "s " + std::to_string(slot->second.first + 1) + " and " +
                       std::to_string(i + 1) + ")");
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/base/failure.hpp"
+#include "common/base/quoted_text.hpp"
 #include "common/table/number_parse.hpp"
 #include "sampletable/fields.hpp"
 
@@ -44,10 +45,10 @@ std::string value_cell_problem(std::string_view cell, NumberStyle style) {
   std::string_view text = trim_blanks(cell);
   double value = 0;
   if (text.empty()) return "a missing value (an empty cell)";
-  if (is_missing_marker(text)) return "a missing value " + shown(text);
-  if (!parse_number(text, style, value)) return shown(text) + " is not a number";
-  if (std::isnan(value)) return "a missing value " + shown(text);
-  return shown(text) + " is not a finite number";
+  if (is_missing_marker(text)) return "a missing value " + common::quoted(text);
+  if (!parse_number(text, style, value)) return common::quoted(text) + " is not a number";
+  if (std::isnan(value)) return "a missing value " + common::quoted(text);
+  return common::quoted(text) + " is not a finite number";
 }
 
 CellKind kind_of_cell(std::string_view cell, NumberStyle style) {
@@ -99,17 +100,30 @@ void refuse_value_problems(const std::string& path, const ValueProblems& problem
 
 std::string sample_named(const std::vector<std::string>& sample_names, std::size_t i) {
   std::string text = "sample ";
-  text.append(shown(sample_names[i])).append(" (sample ").append(std::to_string(i + 1));
+  text.append(common::quoted(sample_names[i])).append(" (sample ").append(std::to_string(i + 1));
   return text.append(")");
 }
 
 std::string gene_and_sample(const ExpressionMatrix& matrix, int gene, int sample) {
   std::string text = "gene ";
-  text.append(shown(matrix.gene_names[static_cast<std::size_t>(gene)]))
+  text.append(common::quoted(matrix.gene_names[static_cast<std::size_t>(gene)]))
       .append(" (gene ")
       .append(std::to_string(gene + 1))
       .append("), ");
   return text.append(sample_named(matrix.sample_names, static_cast<std::size_t>(sample)));
+}
+
+void keep_samples(ExpressionMatrix& matrix, const std::vector<std::size_t>& kept) {
+  const auto samples = static_cast<std::size_t>(matrix.samples());
+  std::vector<double> by_gene;
+  by_gene.reserve(kept.size() * matrix.gene_names.size());
+  for (std::size_t g = 0; g < matrix.gene_names.size(); ++g)
+    for (std::size_t s : kept) by_gene.push_back(matrix.by_gene[g * samples + s]);
+  std::vector<std::string> names;
+  names.reserve(kept.size());
+  for (std::size_t s : kept) names.push_back(std::move(matrix.sample_names[s]));
+  matrix.by_gene = std::move(by_gene);
+  matrix.sample_names = std::move(names);
 }
 
 void check_table_size(const std::string& what, long long genes, long long samples) {

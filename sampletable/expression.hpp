@@ -15,6 +15,12 @@ struct ExpressionMatrix {
   std::vector<std::string> gene_descriptions;  // one per gene; empty when the source has none
   std::vector<std::string> sample_names;       // in the order of the table's samples
   std::vector<double> by_gene;                 // gene g's values at [g * samples, (g+1) * samples)
+  // The samples were numbered 1, 2, ... by the reader: the file gave them no names.
+  bool samples_numbered = false;
+  // The cells of a class column or row taken out of the table, one per sample, and the line of
+  // each; empty when none was asked for.
+  std::vector<std::string> class_cells;
+  std::vector<int> class_lines;
   // What the reader noticed or chose that the user should hear of (one line each).
   std::vector<std::string> notices;
 
@@ -78,6 +84,9 @@ std::string sample_named(const std::vector<std::string>& sample_names, std::size
 
 // "gene 'NAME' (gene G), sample 'NAME' (sample S)" for an error message; numbers from 1.
 std::string gene_and_sample(const ExpressionMatrix& matrix, int gene, int sample);
+
+// Keeps only the samples `kept` (ascending indexes) of `matrix`, in their order.
+void keep_samples(ExpressionMatrix& matrix, const std::vector<std::size_t>& kept);
 
 // Refuses gene or sample counts beyond the 32-bit counts of a sample table. `what` names
 // the file for the message.

@@ -1,5 +1,7 @@
 #include "sampletable/fields.hpp"
 
+#include "common/base/quoted_text.hpp"
+
 #include <algorithm>
 #include <cctype>
 
@@ -79,16 +81,19 @@ std::vector<std::string> split_words(std::string_view line) {
 char detect_separator(std::string_view line) {
   if (line.find('\t') != std::string_view::npos) return '\t';
   bool quoted = false;
-  bool semicolon = false, comma = false;
+  bool semicolon = false, comma = false, blank = false;
   for (char c : line) {
     if (c == '"') quoted = !quoted;
     if (!quoted) {
       semicolon = semicolon || c == ';';
       comma = comma || c == ',';
+      blank = blank || c == ' ';
     }
   }
   if (semicolon && !comma) return ';';
   if (line.find(',') != std::string_view::npos) return ',';
+  // R's write.table by default: names in quotes, one blank between cells.
+  if (blank && !line.empty() && line.front() == '"') return ' ';
   return '\t';
 }
 
@@ -100,14 +105,10 @@ std::string separator_name(char separator) {
       return "comma";
     case ';':
       return "semicolon";
+    case ' ':
+      return "space";
   }
-  return shown(std::string_view(&separator, 1));
-}
-
-std::string_view trim_blanks(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
+  return common::quoted(std::string_view(&separator, 1));
 }
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
@@ -117,29 +118,6 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
         std::tolower(static_cast<unsigned char>(b[i])))
       return false;
   return true;
-}
-
-std::string shown(std::string_view text) {
-  static const char hex[] = "0123456789abcdef";
-  constexpr std::size_t limit = 40;
-  std::string out;
-  out.reserve(std::min(text.size(), limit) + 5);  // short text stays in the string itself
-  out += '\'';
-  for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
-    auto c = static_cast<unsigned char>(text[i]);
-    if (c == '\t') {
-      out += "\\t";
-    } else if (c >= 0x20 && c != 0x7f && c != '\\' && c != '\'') {
-      out += static_cast<char>(c);
-    } else {
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  if (text.size() > limit) out += "...";
-  out += '\'';
-  return out;
 }
 
 }  // namespace sampletable

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "results/text_input.hpp"
+
 namespace sampletable {
 
 // How the cells of a line are separated.
@@ -33,19 +35,17 @@ std::vector<std::string> split_words(std::string_view line);
 
 // The separator of a table whose header is `line`: a tab when it holds one; else a semicolon
 // when one stands outside double quotes and no comma does; else a comma when it holds one;
-// else a tab (a header of a single cell).
+// else a blank when the line begins with a double quote and a blank stands outside the quotes
+// (R's write.table with its defaults); else a tab (a header of a single cell).
 char detect_separator(std::string_view line);
 
-// "tab", "comma" or "semicolon", as messages name a separator.
+// "tab", "comma", "semicolon" or "space", as messages name a separator.
 std::string separator_name(char separator);
 
 // `text` without the blanks (spaces and tabs) at either end.
-std::string_view trim_blanks(std::string_view text);
+using results::trim_blanks;
 
 // Whether `a` and `b` are the same text but for the case of ASCII letters.
 bool equals_ignoring_case(std::string_view a, std::string_view b);
-
-// The text as it can safely be shown in quotes on one line of an error message.
-std::string shown(std::string_view text);
 
 }  // namespace sampletable

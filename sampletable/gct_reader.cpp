@@ -1,6 +1,7 @@
 #include "sampletable/gct_reader.hpp"
 
 #include "common/base/failure.hpp"
+#include "common/base/quoted_text.hpp"
 #include "common/table/number_parse.hpp"
 #include "sampletable/duplicate_names.hpp"
 #include "sampletable/fields.hpp"
@@ -27,7 +28,7 @@ int positive_count(const LineReader& in, const std::string& cell, const char* wh
   int value = 0;
   if (!common::parse_int32(trim_blanks(cell), value) || value < 1)
     in.refuse("expected the number of " + std::string(what) + " (a positive integer), found " +
-              shown(cell));
+              common::quoted(cell));
   return value;
 }
 
@@ -43,7 +44,7 @@ ExpressionMatrix read_gct(LineReader& in) {
 
   auto version = without_trailing_empty(split_tab_cells(next_line(in, "the version line #1.2")));
   if (version.size() != 1 || trim_blanks(version[0]) != "#1.2")
-    in.refuse("expected the version line #1.2, found " + shown(version[0]) +
+    in.refuse("expected the version line #1.2, found " + common::quoted(version[0]) +
               " (only GCT version 1.2 is read)");
 
   auto counts =
@@ -58,7 +59,7 @@ ExpressionMatrix read_gct(LineReader& in) {
   if (!equals_ignoring_case(trim_blanks(header[0]), "name") || header.size() < 2 ||
       !equals_ignoring_case(trim_blanks(header[1]), "description"))
     in.refuse("expected the header line to begin with Name<TAB>Description, found " +
-              shown(line_start(header)));
+              common::quoted(line_start(header)));
   if (header.size() != static_cast<std::size_t>(samples) + 2)
     in.refuse("the header names " + std::to_string(header.size() - 2) + " samples, the counts " +
               "line announces " + std::to_string(samples));

@@ -3,7 +3,10 @@
 #include <optional>
 
 #include "common/base/failure.hpp"
+#include "common/base/quoted_text.hpp"
 #include "common/table/number_parse.hpp"
+#include "results/cluster_file.hpp"
+#include "results/ranking_file.hpp"
 #include "sampletable/fields.hpp"
 #include "sampletable/line_reader.hpp"
 
@@ -27,21 +30,19 @@ bool take_integer(std::string_view& text, char stop, int& value) {
 
 // "Gene P::R\tIndex::G": the gene number G.
 bool relevance_gene(std::string_view line, int& gene) {
-  int position = 0;
-  double relevance = 0;
-  if (!take_prefix(line, "Gene ") || !take_integer(line, ':', position) || !take_prefix(line, "::"))
-    return false;
-  std::size_t tab = line.find('\t');
-  if (tab == std::string_view::npos || !common::parse_real(line.substr(0, tab), relevance))
-    return false;
-  line.remove_prefix(tab);
-  return take_prefix(line, "\tIndex::") && take_integer(line, '\0', gene) && line.empty();
+  int rank = 0;
+  results::RankedGene ranked;
+  if (!results::parse_ranking_line(line, rank, ranked)) return false;
+  gene = ranked.gene;
+  return true;
 }
 
 // "I 1" or "I -1": the column index I.
 bool cluster_index(std::string_view line, int& index) {
-  if (!take_integer(line, ' ', index)) return false;
-  return line == " 1" || line == " -1";
+  results::ClusterGene gene;
+  if (!results::parse_cluster_line(line, gene)) return false;
+  index = gene.gene - 1;
+  return true;
 }
 
 // "Rank:K\tFeature:G\t...": the gene number G.
@@ -94,30 +95,6 @@ ResultKind detect_kind(const ResultLines& result) {
 
 }  // namespace
 
-std::vector<std::string> read_gene_names(LineReader& in) {
-  std::vector<std::string> names;
-  std::string line;
-  while (in.next(line)) {
-    if (trim_blanks(line).empty() || line[0] == '#') continue;
-    auto cells = split_tab_cells(line);
-    int number = 0;
-    const int expected = static_cast<int>(names.size()) + 1;
-    if (!common::parse_int32(trim_blanks(cells[0]), number) || number != expected)
-      in.refuse("expected the line of gene " + std::to_string(expected) +
-                " (number<TAB>name<TAB>description), found " + shown(line));
-    if (cells.size() < 2 || trim_blanks(cells[1]).empty())
-      in.refuse("gene " + std::to_string(expected) + " has no name");
-    names.emplace_back(trim_blanks(cells[1]));
-  }
-  if (names.empty()) common::fail(common::Fault::input_file, in.path() + ": no gene lines");
-  return names;
-}
-
-std::vector<std::string> read_gene_names(const std::string& path) {
-  LineReader in(path);
-  return read_gene_names(in);
-}
-
 AnnotatedResult annotate_result(const std::vector<std::string>& names,
                                 const std::string& names_path, LineReader& in) {
   const ResultLines result = read_lines(in);
@@ -132,15 +109,16 @@ AnnotatedResult annotate_result(const std::vector<std::string>& names,
       case ResultKind::relevance:
         if (line.empty()) break;
         if (!relevance_gene(line, number))
-          refuse_line(
-              result, i,
-              "expected 'Gene <position>::<relevance><TAB>Index::<gene>', found " + shown(line));
+          refuse_line(result, i,
+                      "expected 'Gene <position>::<relevance><TAB>Index::<gene>', found " +
+                          common::quoted(line));
         gene = number;
         break;
       case ResultKind::cluster:
         if (line.empty()) break;
         if (!cluster_index(line, number))
-          refuse_line(result, i, "expected '<column> 1' or '<column> -1', found " + shown(line));
+          refuse_line(result, i,
+                      "expected '<column> 1' or '<column> -1', found " + common::quoted(line));
         if (number < 0 || number >= genes)
           refuse_line(result, i,
                       "column " + std::to_string(number) + " is beyond the " +

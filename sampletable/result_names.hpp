@@ -1,5 +1,5 @@
-// Gene names for the result files of geneclust: the names file, and the annotation of
-// RelevanceValues_1.txt, the Cluster-<n> files and geneclust's standard output.
+// Gene names on the result files of geneclust: the annotation of RelevanceValues_1.txt, the
+// Cluster-<n> files and geneclust's standard output (results/names_file.hpp reads the names).
 #pragma once
 
 #include <string>
@@ -8,14 +8,6 @@
 #include "sampletable/line_reader.hpp"
 
 namespace sampletable {
-
-// Reads the gene names of a names file (the whole input): lines "G<TAB>NAME[<TAB>DESCRIPTION]"
-// numbered 1, 2, ... in order; blank lines and lines beginning with '#' are skipped. Returns the
-// names, gene G at index G-1. Fails with Fault::input_file naming the file, the line and
-// what was wrong.
-std::vector<std::string> read_gene_names(LineReader& in);
-// The same for the names file `path` ("-" for standard input, gzip read through).
-std::vector<std::string> read_gene_names(const std::string& path);
 
 enum class ResultKind {
   relevance,  // "Gene P::R<TAB>Index::G", G the gene number from 1

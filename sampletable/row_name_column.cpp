@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/base/failure.hpp"
+#include "common/base/quoted_text.hpp"
 #include "sampletable/fields.hpp"
 
 namespace sampletable {
@@ -55,7 +56,7 @@ RowNameChoice decide_row_names(RowNames wanted, const std::string& path,
   }
   if (values.empty()) return {true, std::nullopt};
 
-  const std::string column = shown(corner);
+  const std::string column = common::quoted(corner);
   const std::string rows = rows_are_genes ? "genes" : "samples";
   const std::string as_values = (rows_are_genes ? "the sample " : "the gene ") + column;
   const std::string both_readings = ": they are either the names of the " + rows +

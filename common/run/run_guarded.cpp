@@ -67,6 +67,15 @@ Failure failure_in_flight() {
 
 }  // namespace
 
+void warn(const char* program, const std::string& what) {
+  std::fprintf(stderr, "%s: %s\n", program, what.c_str());
+  std::fflush(stderr);
+}
+
+void warn_about_table(const char* program, const std::string& table, const std::string& what) {
+  warn(program, (table == "-" ? std::string("standard input") : table) + ": warning: " + what);
+}
+
 int run_guarded(const Reporting& reporting, const std::function<void()>& body) {
   try {
     body();

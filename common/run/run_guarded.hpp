@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "common/base/failure.hpp"
 
@@ -22,6 +23,11 @@ struct Reporting {
 // Exit status of a fault under `reporting`. Every stop is an error, so every status is
 // non-zero: usage errors take reporting.usage_error_status, everything else 1.
 int fault_status(Fault fault, const Reporting& reporting);
+
+// Writes "PROGRAM: WHAT" on standard error as one line: a notice, the run going on.
+void warn(const char* program, const std::string& what);
+// Writes "PROGRAM: TABLE: warning: WHAT" for the input `table` ("-": standard input).
+void warn_about_table(const char* program, const std::string& table, const std::string& what);
 
 // Runs `body` and returns 0 when it completes. Every exception is reported, a Failure as it
 // is, std::bad_alloc as Fault::allocation, anything else as Fault::unexpected naming its type

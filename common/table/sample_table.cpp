@@ -102,6 +102,7 @@ SampleTable<T> read_sample_table(ByteSource& source, bool refuse_empty, const Ta
   body.piece_bytes = piece_bytes;
   body.pieces_per_window = static_cast<int>(pieces);
   body.block_values = how.block_values;
+  if constexpr (sizeof(T) == sizeof(double)) body.midpoints = how.midpoint_floats;
   const TableShape shape{static_cast<std::uint64_t>(n), static_cast<std::uint64_t>(m)};
   read_table_body(text, shape, table.by_gene.data(), table.labels, body);
   text.verify_rest();

@@ -9,9 +9,11 @@
 
 namespace common {
 
-template <class T>
-std::uint64_t parse_body(const char*& cursor, const char* const end, const std::uint64_t token,
-                         const std::uint64_t limit, const BodyBlock<T>& block) {
+namespace {
+
+template <class T, bool keep_midpoints>
+std::uint64_t parse_tokens(const char*& cursor, const char* const end, const std::uint64_t token,
+                           const std::uint64_t limit, const BodyBlock<T>& block) {
   const TableShape& shape = *block.shape;
   const std::uint64_t stop = token + limit;
   std::uint64_t t = token;
@@ -36,6 +38,13 @@ std::uint64_t parse_body(const char*& cursor, const char* const end, const std::
           if (text.size() > max_token_bytes || !parse_real(text, out[k]))
             refuse_field(*block.input, shape, t + k, text);
         }
+        if constexpr (keep_midpoints) {
+          if (is_float_midpoint(out[k])) {
+            float single;
+            parse_real(std::string_view(p, static_cast<std::size_t>(after - p)), single);
+            block.midpoints->keep(t + k, single);
+          }
+        }
         p = after;
       }
       t += run;
@@ -54,6 +63,17 @@ std::uint64_t parse_body(const char*& cursor, const char* const end, const std::
   }
   cursor = p;
   return t - token;
+}
+
+}  // namespace
+
+template <class T>
+std::uint64_t parse_body(const char*& cursor, const char* const end, const std::uint64_t token,
+                         const std::uint64_t limit, const BodyBlock<T>& block) {
+  if constexpr (sizeof(T) == sizeof(double)) {
+    if (block.midpoints != nullptr) return parse_tokens<T, true>(cursor, end, token, limit, block);
+  }
+  return parse_tokens<T, false>(cursor, end, token, limit, block);
 }
 
 template std::uint64_t parse_body<float>(const char*&, const char*, std::uint64_t, std::uint64_t,

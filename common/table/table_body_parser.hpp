@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/table/midpoint_floats.hpp"
 #include "common/table/table_shape.hpp"
 
 namespace common {
@@ -17,6 +18,8 @@ struct BodyBlock {
   T* values;                 // values[t - first] holds body token t (label positions unused)
   std::uint64_t first;
   int* labels;  // labels[i] holds the label of sample i
+  // For doubles, when not null: receives the float reading of every value on a float midpoint.
+  MidpointFloats* midpoints = nullptr;
 };
 
 // Reads body tokens from `cursor` on, the first being body token `token`, into `block`, until

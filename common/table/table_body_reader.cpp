@@ -64,7 +64,7 @@ class BodyReader {
   }
 
   BodyBlock<T> block() const {
-    return {&shape_, &input_, block_.get(), block_first_, labels_.data()};
+    return {&shape_, &input_, block_.get(), block_first_, labels_.data(), how_.midpoints};
   }
 
   // Parses the unconsumed text in this thread until it or the block is used up; true when the

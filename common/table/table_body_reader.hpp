@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/base/thread_pool.hpp"
+#include "common/table/midpoint_floats.hpp"
 #include "common/table/table_shape.hpp"
 #include "common/table/text_windows.hpp"
 
@@ -23,7 +24,8 @@ struct BodyReading {
   ThreadPool* pool = nullptr;           // null: all in the calling thread
   std::size_t piece_bytes = 128 << 10;  // the least text worth a task of its own
   int pieces_per_window = 1;
-  std::size_t block_values = 1 << 20;  // tokens parsed before they move into gene order
+  std::size_t block_values = 1 << 20;   // tokens parsed before they move into gene order
+  MidpointFloats* midpoints = nullptr;  // see BodyBlock
 };
 
 // Reads the shape.tokens() tokens of the body that starts at `text`'s unconsumed text into

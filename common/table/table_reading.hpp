@@ -7,6 +7,7 @@
 
 #include "common/base/thread_pool.hpp"
 #include "common/table/byte_source.hpp"
+#include "common/table/midpoint_floats.hpp"
 #include "common/table/sample_table.hpp"
 
 namespace common {
@@ -26,6 +27,8 @@ struct TableReading {
   std::size_t window_bytes = 1 << 20;       // read at a time in one thread, and from a stream
   std::size_t read_part_bytes = 256 << 10;  // the least one thread reads of a window
   std::size_t block_values = 1 << 20;  // tokens parsed in text order before moving to gene order
+  // A table of doubles keeps here the float reading of each value on a float midpoint.
+  MidpointFloats* midpoint_floats = nullptr;
 };
 
 // The table in `source`, read as read_sample_table(path, ...) reads it; the same table, or the

@@ -1,31 +1,15 @@
 #include "common/table/table_refusal.hpp"
 
 #include "common/base/failure.hpp"
+#include "common/base/quoted_text.hpp"
 #include "common/table/text_scan.hpp"
 
 namespace common {
 
 std::string found_text(std::string_view token) {
   if (token.data() == nullptr) return "the end of the file";
-  static const char hex[] = "0123456789abcdef";
-  constexpr std::size_t limit = 40;
-  std::string text;
-  text.reserve(4 * limit + 48);
-  if (token.size() > max_token_bytes)
-    text.append("a token of more than ").append(std::to_string(max_token_bytes)).append(" bytes, ");
-  text += '\'';
-  for (std::size_t i = 0; i < token.size() && i < limit; ++i) {
-    const auto c = static_cast<unsigned char>(token[i]);
-    if (c >= 0x20 && c < 0x7f && c != '\\' && c != '\'') {
-      text += static_cast<char>(c);
-    } else {
-      const char escape[] = {'\\', 'x', hex[c >> 4], hex[c & 15]};
-      text.append(escape, sizeof escape);
-    }
-  }
-  if (token.size() > limit) text += "...";
-  text += '\'';
-  return text;
+  if (token.size() <= max_token_bytes) return quoted(token);
+  return "a token of more than " + std::to_string(max_token_bytes) + " bytes, " + quoted(token);
 }
 
 void refuse_header(const std::string& input, const char* what, std::string_view token) {

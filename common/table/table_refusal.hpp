@@ -10,10 +10,9 @@
 
 namespace common {
 
-// What a failed read found: the token as it can safely be shown on one line ("'...'", cut
-// after 40 bytes, other than printable ASCII as \xNN), "a token of more than 4096 bytes,
-// '...'" for one longer than max_token_bytes, or "the end of the file" for a token whose data()
-// is null.
+// What a failed read found: the token quoted as every message quotes (quoted_text.hpp),
+// "a token of more than 4096 bytes, '...'" for one longer than max_token_bytes, or "the end of
+// the file" for a token whose data() is null.
 std::string found_text(std::string_view token);
 
 // Fails with Fault::input_file: "<input>: header: expected <what>, found <token>".

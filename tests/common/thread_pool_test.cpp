@@ -7,9 +7,13 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/base/thread_pool.hpp"
@@ -57,24 +61,183 @@ TEST(ThreadPool, ReportsTheLowestFailingTask) {
   }
 }
 
-TEST(DefaultThreadCount, TakesOmpNumThreadsWhenItIsAPositiveCount) {
-  const char* saved = std::getenv("OMP_NUM_THREADS");
-  const std::string kept = saved ? saved : "";
-  ::unsetenv("OMP_NUM_THREADS");
-  const int from_affinity = common::default_thread_count();
-  EXPECT_GE(from_affinity, 1);
+// Sets an environment variable for the life of the object, then restores it.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* saved = std::getenv(name)) saved_ = saved;
+    set(value);
+  }
+  ~ScopedEnv() { set(saved_ ? saved_->c_str() : nullptr); }
+  void set(const char* value) {
+    if (value)
+      ::setenv(name_, value, 1);
+    else
+      ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+TEST(DefaultThreadCount, TakesOmpNumThreadsWithinTheUsableCpus) {
+  ScopedEnv env("OMP_NUM_THREADS", nullptr);
+  const int cpus = common::usable_cpu_count();
+  ASSERT_GE(cpus, 1);
+  EXPECT_EQ(common::default_thread_count(), cpus);
   const struct {
     const char* value;
-    int expected;  // 0: the affinity count
-  } cases[] = {{"3", 3}, {"12,4", 12}, {"0", 0}, {"-2", 0}, {"two", 0}, {"4x", 0}, {"", 0}};
+    long long expected;  // capped at the usable CPUs; 0: every usable CPU
+  } cases[] = {{"3", 3},
+               {"12,4", 12},
+               {"1", 1},
+               {"0", 0},
+               {"-2", 0},
+               {"two", 0},
+               {"4x", 0},
+               {"", 0},
+               {"100000", 100000},
+               {"2147483647", 0},
+               {"99999999999999999999", 0},
+               {"-99999999999999999999", 0}};
   for (const auto& c : cases) {
-    ::setenv("OMP_NUM_THREADS", c.value, 1);
-    EXPECT_EQ(common::default_thread_count(), c.expected ? c.expected : from_affinity) << c.value;
+    env.set(c.value);
+    const int expected =
+        c.expected == 0 ? cpus : static_cast<int>(std::min<long long>(c.expected, cpus));
+    EXPECT_EQ(common::default_thread_count(), expected) << c.value;
   }
-  if (saved)
-    ::setenv("OMP_NUM_THREADS", kept.c_str(), 1);
-  else
-    ::unsetenv("OMP_NUM_THREADS");
+}
+
+TEST(DefaultThreadCount, CapsWhatIsAskedAtTheUsableCpus) {
+  const int cpus = common::usable_cpu_count();
+  EXPECT_EQ(common::capped_thread_count(1), 1);
+  EXPECT_EQ(common::capped_thread_count(0), 1);
+  EXPECT_EQ(common::capped_thread_count(-5), 1);
+  EXPECT_EQ(common::capped_thread_count(cpus), cpus);
+  EXPECT_EQ(common::capped_thread_count(100000), cpus);
+  EXPECT_EQ(common::capped_thread_count(std::numeric_limits<long long>::max()), cpus);
+}
+
+TEST(ThreadsForWork, GivesAThreadPerShareOfWorkWithinTheCount) {
+  const double share = common::least_operations_per_thread;
+  const struct {
+    double operations;
+    int threads;
+    int expected;
+  } cases[] = {{0, 8, 1},           {share - 1, 8, 1},   {share, 8, 1}, {2 * share, 8, 2},
+               {7.9 * share, 8, 7}, {8 * share, 8, 8},   {1e30, 8, 8},  {1e30, 1, 1},
+               {5 * share, 0, 1},   {share * 3.5, 15, 3}};
+  for (const auto& c : cases)
+    EXPECT_EQ(common::threads_for_work(c.operations, c.threads), c.expected)
+        << c.operations << " operations, " << c.threads << " threads";
+  // OMP_DYNAMIC=false: every phase takes every thread it has.
+  ScopedEnv env("OMP_DYNAMIC", nullptr);
+  EXPECT_TRUE(common::threads_follow_work());
+  EXPECT_EQ(common::ThreadPool(6).threads_for(share), 1);
+  for (const char* value : {"false", "FALSE", "False"}) {
+    env.set(value);
+    EXPECT_FALSE(common::threads_follow_work()) << value;
+    EXPECT_EQ(common::ThreadPool(6).threads_for(share), 6) << value;
+  }
+  for (const char* value : {"true", "", "0"}) {
+    env.set(value);
+    EXPECT_TRUE(common::threads_follow_work()) << value;
+  }
+}
+
+// The threads of this process.
+int thread_count_now() {
+  int count = 0;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("Threads:", 0) == 0) count = std::stoi(line.substr(8));
+  return count;
+}
+
+TEST(ThreadPool, StartsThreadsOnlyWhenAJobWantsThem) {
+  // A sanitizer's runtime may start a thread of its own with the first thread: let it.
+  std::thread([] {}).join();
+  const int before = thread_count_now();
+  common::ThreadPool pool(6);
+  std::atomic<int> done{0};
+  pool.run(
+      100, [&](int, int) { ++done; }, 1);
+  pool.run(1, [&](int, int) { ++done; });
+  EXPECT_EQ(thread_count_now(), before);  // one-thread jobs run on the caller
+  pool.run(
+      100, [&](int, int) { ++done; }, 3);
+  EXPECT_EQ(thread_count_now(), before + 2);
+  EXPECT_EQ(done.load(), 201);
+}
+
+// Tasks that record how many of them run at once, and that no worker index is in use twice.
+struct Overlap {
+  explicit Overlap(int workers) : in_use(static_cast<std::size_t>(workers)) {}
+  void task(int worker) {
+    if (in_use[static_cast<std::size_t>(worker)].exchange(true)) ++clashes;
+    const int now = ++running;
+    int seen = most.load();
+    while (now > seen && !most.compare_exchange_weak(seen, now)) {
+    }
+    // A little work, so that tasks overlap.
+    double x = worker;
+    for (int i = 0; i < 20000; ++i) x = x * 0.999 + 1.0;
+    sink.store(x, std::memory_order_relaxed);
+    --running;
+    in_use[static_cast<std::size_t>(worker)] = false;
+  }
+  std::vector<std::atomic<bool>> in_use;
+  std::atomic<int> running{0};
+  std::atomic<int> most{0};
+  std::atomic<int> clashes{0};
+  std::atomic<double> sink{0.0};
+};
+
+TEST(ThreadPool, KeepsAJobWithinItsWidthAndEachWorkerIndexToOneTask) {
+  common::ThreadPool pool(6);
+  for (int width : {1, 2, 4, 6, 0}) {
+    Overlap overlap(pool.size());
+    pool.run(
+        300, [&](int, int worker) { overlap.task(worker); }, width);
+    EXPECT_LE(overlap.most.load(), width == 0 ? 6 : width) << width;
+    EXPECT_EQ(overlap.clashes.load(), 0) << width;
+  }
+}
+
+TEST(ThreadPool, RunsNestedJobsWhoseTasksLendTheirWorkToIdleThreads) {
+  for (int threads : {1, 3, 8}) {
+    common::ThreadPool pool(threads);
+    constexpr int outer = 11;
+    constexpr int inner = 40;
+    std::vector<std::atomic<int>> runs(outer * inner);
+    std::deque<Overlap> per_job;
+    for (int i = 0; i < outer; ++i) per_job.emplace_back(pool.size());
+    Overlap outer_overlap(pool.size());
+    pool.run(outer, [&](int o, int outer_worker) {
+      if (outer_overlap.in_use[static_cast<std::size_t>(outer_worker)].exchange(true))
+        ++outer_overlap.clashes;
+      pool.run(inner, [&](int i, int worker) {
+        ++runs[static_cast<std::size_t>(o * inner + i)];
+        per_job[static_cast<std::size_t>(o)].task(worker);
+      });
+      outer_overlap.in_use[static_cast<std::size_t>(outer_worker)] = false;
+    });
+    for (auto& r : runs) ASSERT_EQ(r.load(), 1) << threads << " threads";
+    EXPECT_EQ(outer_overlap.clashes.load(), 0);
+    for (const Overlap& o : per_job) EXPECT_EQ(o.clashes.load(), 0) << threads << " threads";
+    // A failing inner task reaches the outer job's caller, the lowest outer task first.
+    try {
+      pool.run(outer, [&](int o, int) {
+        pool.run(inner, [&](int i, int) {
+          if (o >= 3 && i == 7) throw std::runtime_error(std::to_string(o));
+        });
+      });
+      ADD_FAILURE() << "no task failed";
+    } catch (const std::runtime_error& error) {
+      EXPECT_STREQ(error.what(), "3") << threads << " threads";
+    }
+  }
 }
 
 }  // namespace
@@ -98,10 +261,11 @@ TEST(ThreadPool, TakesTheThreadsTheSystemGives) {
     const rlim_t limit = static_cast<rlim_t>(size_kb + 48 * 1024) * 1024;
     const rlimit bound{limit, limit};
     if (setrlimit(RLIMIT_AS, &bound) != 0) _exit(3);
+    const int before = thread_count_now();
     common::ThreadPool pool(64);
-    if (pool.size() >= 64) _exit(4);  // the limit did not bite
     std::vector<std::atomic<int>> runs(500);
     pool.run(500, [&](int task, int) { ++runs[static_cast<std::size_t>(task)]; });
+    if (thread_count_now() >= before + 63) _exit(4);  // the limit did not bite
     for (auto& r : runs)
       if (r.load() != 1) _exit(1);
     _exit(0);

@@ -20,6 +20,7 @@
 #include "geneclust/engine.hpp"
 #include "geneclust/gene_columns.hpp"
 #include "geneclust/result_files.hpp"
+#include "results/file_names.hpp"
 #include "tests/support/process.hpp"
 
 namespace {
@@ -35,7 +36,9 @@ RunResult run_in(const ScratchDir& dir, const std::vector<std::string>& args,
                  const char* program = GENECLUST_CV_PATH) {
   std::vector<std::string> argv = {program};
   argv.insert(argv.end(), args.begin(), args.end());
-  return test_support::run_program(argv, test_support::in_dir(dir.path()));
+  test_support::RunOptions options = test_support::in_dir(dir.path());
+  options.env["OMP_DYNAMIC"] = "false";  // small tables too use every thread of -j
+  return test_support::run_program(argv, options);
 }
 
 Files files_in(const std::string& dir, const std::string& except) {
@@ -171,7 +174,7 @@ TEST(CrossvalRun, AFoldsSelectionIsGeneclustOnItsTrainingSamples) {
   const geneclust::Selection selection = geneclust::select_genes(columns, labels, 3, 0.9);
   ScratchDir ours;
   {
-    common::ResultSet set(ours.path(), geneclust::result_file_names(), {});
+    common::ResultSet set(ours.path(), results::result_file_names(), {});
     geneclust::write_result_files(set, selection, columns, labels, 3);
     geneclust::commit_result_files(set);
   }
@@ -209,6 +212,35 @@ TEST(CrossvalRun, EveryThreadCountGivesTheSameBytes) {
       }
     }
   }
+}
+
+// A table read from standard input gives the files of the same table read from a file, values
+// halfway between two floats included (their single-precision reading comes from their text,
+// which a pipe cannot give twice); leave-one-out on every value stays looeval's.
+TEST(CrossvalRun, ATableOnStandardInputReadsAsFromAFileMidpointsIncluded) {
+  std::string text = random_table(5, 23, 30, 2);
+  // 1.0000000596046448 is a hair above the double 1 + 2^-24, halfway between the floats 1 and
+  // 1 + 2^-23; rounded once it is the upper one, through double the lower.
+  for (std::size_t at = text.find(" 3 "); at != std::string::npos; at = text.find(" 3 ", at + 3))
+    text.replace(at, 3, " 1.0000000596046448 ");
+  ScratchDir from_file, from_stdin;
+  write_file(from_file.file("t.txt"), text);
+  const RunResult file_run = run_in(from_file, {"-f", "t.txt", "-k", "23"});
+  ASSERT_EQ(file_run.status, 0) << file_run.err;
+  test_support::RunOptions piped = test_support::in_dir(from_stdin.path());
+  piped.input = text;
+  const RunResult stdin_run =
+      test_support::run_program({GENECLUST_CV_PATH, "-f", "-", "-k", "23"}, piped);
+  ASSERT_EQ(stdin_run.status, 0) << stdin_run.err;
+  // The first line names the input.
+  EXPECT_EQ(stdin_run.out.substr(stdin_run.out.find('\n')),
+            file_run.out.substr(file_run.out.find('\n')));
+  Files expected = files_in(from_file.path(), "t.txt"), got = files_in(from_stdin.path(), "");
+  // run.json names the input and its checksum, which standard input has none of.
+  EXPECT_EQ(expected.erase("run.json") + got.erase("run.json"), 2u);
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(accuracies(got["cv_accuracy.tsv"]).at("full none"),
+            looeval_accuracy(from_file, "t.txt"));
 }
 
 TEST(CrossvalRun, PureNoiseScoresNearChanceInsideTheFoldsOnly) {

@@ -1,8 +1,6 @@
 // Fold assignment and the single-precision reading of the input values.
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -50,19 +48,6 @@ TEST(AssignFolds, FoldSizesDifferByAtMostOneAndClassesSpreadEvenly) {
   }
 }
 
-TEST(FloatMidpoint, OnlyAValueHalfwayBetweenTwoFloatsIsOne) {
-  const double one_ulp = std::ldexp(1.0, -23);  // float spacing just above 1
-  EXPECT_TRUE(crossval::is_float_midpoint(1.0 + one_ulp / 2));
-  EXPECT_TRUE(crossval::is_float_midpoint(-(1.0 + 3 * one_ulp / 2)));
-  EXPECT_FALSE(crossval::is_float_midpoint(1.0));
-  EXPECT_FALSE(crossval::is_float_midpoint(1.0 + one_ulp / 4));
-  EXPECT_FALSE(crossval::is_float_midpoint(0.1));
-  // Halfway between the two smallest subnormal floats, and beyond the largest float.
-  EXPECT_TRUE(crossval::is_float_midpoint(std::ldexp(3.0, -150)));
-  EXPECT_TRUE(crossval::is_float_midpoint(static_cast<double>(FLT_MAX) + std::ldexp(1.0, 103)));
-  EXPECT_FALSE(crossval::is_float_midpoint(std::nan("")));
-}
-
 }  // namespace
 
 namespace {
@@ -74,9 +59,9 @@ TEST(InputFloats, AValueOnAFloatMidpointIsReadFromItsText) {
   test_support::write_file(dir.file("t.txt"),
                            "3 2 2\n1.0000000596046448 0.5 1\n1.00000005960464477539062500 2 2\n"
                            "0.1 -1.0000000596046448 1\n");
-  const auto table = common::read_sample_table<double>(dir.file("t.txt"), true);
-  common::ThreadPool pool(3);
-  const crossval::InputFloats floats(table, dir.file("t.txt"), pool);
+  std::vector<common::MidpointFloats::Reading> readings;
+  const auto table = crossval::read_table_keeping_midpoints(dir.file("t.txt"), 1, readings);
+  const crossval::InputFloats floats(table, readings);
   EXPECT_EQ(floats.fixed_count(), 3u);
   EXPECT_EQ(floats.value(0, 0), std::strtof("1.0000000596046448", nullptr));
   EXPECT_EQ(floats.value(0, 0), 1.0f + std::ldexp(1.0f, -23));
@@ -113,36 +98,6 @@ TEST(TrainingMoments, EqualTheMomentsOfEachGeneAlone) {
       EXPECT_EQ(moments[static_cast<std::size_t>(g)].mean, alone.mean) << genes << " genes, " << g;
       EXPECT_EQ(moments[static_cast<std::size_t>(g)].deviation, alone.deviation) << g;
     }
-  }
-}
-
-}  // namespace
-
-namespace {
-
-// Halfway between two adjacent floats, worked out from the two floats around the value.
-bool midpoint_by_neighbours(double value) {
-  const float rounded = static_cast<float>(value);
-  if (!std::isfinite(value) || static_cast<double>(rounded) == value || std::isinf(rounded))
-    return false;
-  const float other = std::nextafter(rounded, value > rounded ? HUGE_VALF : -HUGE_VALF);
-  if (std::isinf(other)) return false;
-  return (static_cast<double>(rounded) + static_cast<double>(other)) / 2 == value;
-}
-
-TEST(FloatMidpoint, AgreesWithTheNeighboursOnRandomValues) {
-  std::mt19937_64 rng(12);
-  for (int i = 0; i < 200000; ++i) {
-    // Floats of every exponent and the doubles on, next to and between their midpoints.
-    const auto f_bits = static_cast<std::uint32_t>(rng());
-    const float f = std::bit_cast<float>((f_bits & 0x7f7fffffu) | (f_bits & 0x80000000u));
-    if (!std::isfinite(f)) continue;
-    const float g = std::nextafter(f, HUGE_VALF);
-    if (!std::isfinite(g)) continue;
-    const double mid = (static_cast<double>(f) + static_cast<double>(g)) / 2;
-    for (double v : {mid, std::nextafter(mid, 0.0), std::nextafter(mid, HUGE_VAL),
-                     static_cast<double>(f), std::bit_cast<double>(rng())})
-      ASSERT_EQ(crossval::is_float_midpoint(v), midpoint_by_neighbours(v)) << v;
   }
 }
 

@@ -89,17 +89,17 @@ RunResult run_in(const ScratchDir& dir, const std::vector<std::string>& options 
 }
 
 // Runs geneclust on `table`, in a directory that also holds the `earlier` files, and
-// compares status, standard output and every file.
+// compares status, standard output, standard error and every file.
 void expect_run(const std::string& table, const std::vector<std::string>& options,
                 const std::string& expected_out, const Files& expected_files,
-                const Files& earlier = {}) {
+                const Files& earlier = {}, const std::string& expected_err = "") {
   ScratchDir dir;
   test_support::write_file(dir.file("t.txt"), table);
   for (const auto& [name, contents] : earlier) test_support::write_file(dir.file(name), contents);
   const RunResult result = run_in(dir, options);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(test_support::mask_elapsed_time(result.out), expected_out);
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err, expected_err);
   std::vector<std::string> names{"t.txt"};
   for (const auto& [name, contents] : expected_files) names.push_back(name);
   std::sort(names.begin(), names.end());
@@ -125,7 +125,12 @@ TEST(EngineEndToEnd, NoClusterWhenTheTopRelevanceIsZero) {
               {"finercluster.txt", finer_header(8)},
               {"actualgenes.txt", sample_table({}, eight_labels, 2)},
               {"meangenes.txt", sample_table({}, eight_labels, 2)},
-              {"originalgene.txt", original_gene(nullptr, 8)}});
+              {"originalgene.txt", original_gene(nullptr, 8)}},
+             {},
+             "geneclust: t.txt: warning: the most relevant gene has a relevance of only 0.0000 "
+             "(below 0.05): the dependency degree hardly separates these classes, so the "
+             "selected genes carry little information; try a lower threshold (-t), fewer "
+             "classes (merge similar ones), or another method for this table\n");
 }
 
 TEST(EngineEndToEnd, SingleGeneLeadsOneCluster) {
@@ -274,7 +279,10 @@ TEST(EngineEndToEnd, WalkStopsAfterFiftyClusters) {
   files["meangenes.txt"] = files["actualgenes.txt"];
   files["originalgene.txt"] = original_gene(&gene, 2);
   files["Cluster-51"] = "older run";
-  expect_run(table_text(genes, labels, 2), {}, out, files, {{"Cluster-51", "older run"}});
+  expect_run(table_text(genes, labels, 2), {}, out, files, {{"Cluster-51", "older run"}},
+             "geneclust: t.txt: warning: 2 classes for 2 samples: most classes have too few "
+             "samples for any gene to separate them, so the result says little (are the labels "
+             "sample names?)\n");
 }
 
 TEST(EngineEndToEnd, ErrorStopsBeforeTheRelevanceFileLeaveAnOlderOneUntouched) {

@@ -9,19 +9,20 @@
 #include "common/base/version.hpp"
 #include "common/output/result_set.hpp"
 #include "geneclust/run_record.hpp"
+#include "results/file_names.hpp"
 #include "tests/support/process.hpp"
 
 namespace {
 
-using geneclust::RunRecord;
 using geneclust::Selection;
+using results::RunRecord;
 using test_support::ScratchDir;
 
 // Writes one record file through a result set in `dir` and returns its committed contents.
 template <class Write>
 std::string staged(const ScratchDir& dir, const char* name, Write write) {
   {
-    common::ResultSet set(dir.path(), geneclust::run_record_file_names(), {});
+    common::ResultSet set(dir.path(), results::run_record_file_names(), {});
     write(set);
     set.commit();
   }
@@ -77,9 +78,9 @@ TEST(ClustersTable, OneRowPerGeneOfEachCluster) {
 TEST(RunJson, RecordsTheRunAsOneObject) {
   RunRecord record;
   record.program = "geneclust";
+  record.version = common::version;
   record.command_line = {"geneclust", "-f", "my \"table\".txt", "-o", "out\tdir", "-t", "0.75"};
-  record.input = {"my \"table\".txt", geneclust::InputFingerprint{46, std::string(64, 'e')}, 4, 2,
-                  2};
+  record.input = {"my \"table\".txt", results::InputFingerprint{46, std::string(64, 'e')}, 4, 2, 2};
   record.threshold = 0.75;
   record.clusters = 2;
   const std::string version = common::version;
@@ -127,15 +128,15 @@ TEST(InputFingerprint, TheStoredBytesOfARegularFileAndNothingElse) {
   const std::string gzip_like("\x1f\x8b\x08\x00junk", 8);
   test_support::write_file(dir.file("table.gz"), gzip_like);
 
-  const auto abc = geneclust::fingerprint_input(dir.file("abc.txt"));
+  const auto abc = results::fingerprint_input(dir.file("abc.txt"));
   ASSERT_TRUE(abc.has_value());
   EXPECT_EQ(abc->bytes, 3);
   EXPECT_EQ(abc->sha256, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-  const auto empty = geneclust::fingerprint_input(dir.file("empty.txt"));
+  const auto empty = results::fingerprint_input(dir.file("empty.txt"));
   ASSERT_TRUE(empty.has_value());
   EXPECT_EQ(empty->bytes, 0);
   EXPECT_EQ(empty->sha256, "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-  const auto gz = geneclust::fingerprint_input(dir.file("table.gz"));
+  const auto gz = results::fingerprint_input(dir.file("table.gz"));
   ASSERT_TRUE(gz.has_value());
   EXPECT_EQ(gz->bytes, 8);
 
@@ -143,7 +144,7 @@ TEST(InputFingerprint, TheStoredBytesOfARegularFileAndNothingElse) {
   ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
   for (const std::string& path : {std::string("-"), dir.file("fifo"), dir.file("missing.txt"),
                                   dir.path(), std::string("/dev/null")})
-    EXPECT_FALSE(geneclust::fingerprint_input(path).has_value()) << path;
+    EXPECT_FALSE(results::fingerprint_input(path).has_value()) << path;
 }
 
 }  // namespace

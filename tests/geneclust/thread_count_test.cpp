@@ -48,6 +48,7 @@ Run run_with_threads(const std::string& table, const std::vector<std::string>& o
   argv.insert(argv.end(), options.begin(), options.end());
   test_support::RunOptions run_options = test_support::in_dir(dir.path());
   run_options.env["OMP_NUM_THREADS"] = threads;
+  run_options.env["OMP_DYNAMIC"] = "false";  // a small table too on every thread
   Run run;
   run.result = test_support::run_program(argv, run_options);
   run.result.out = test_support::mask_elapsed_time(run.result.out);

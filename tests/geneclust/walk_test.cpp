@@ -155,9 +155,9 @@ TEST(Trial, MatchesThePlainTrial) {
   for (std::uint64_t seed = 0; seed < 20000; ++seed) {
     std::mt19937_64 rng(seed);
     const int n = seed % 2 ? sizes[rng() % sizes.size()] : 1 + static_cast<int>(rng() % 200);
-    const int c = 1 + static_cast<int>(rng() % static_cast<std::uint64_t>(std::min(6, n)));
-    // Two classes take their own way, so they come up most often.
-    const int classes_used = seed % 3 == 0 ? c : std::min(2, n);
+    const int c = 1 + static_cast<int>(rng() % static_cast<std::uint64_t>(std::min(10, n)));
+    // Two classes take their own way, and three or more another, so they come up most often.
+    const int classes_used = seed % 2 == 0 ? c : std::min(2, n);
     const std::vector<int> labels = random_labels(rng, n, classes_used, rng() % 2 == 0);
     const std::vector<double> sum = random_values(rng, n);
     const std::vector<double> candidate =

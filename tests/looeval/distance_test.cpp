@@ -13,6 +13,7 @@
 #include "looeval/class_symbols.hpp"
 #include "looeval/distance_tile.hpp"
 #include "looeval/leave_one_out.hpp"
+#include "looeval/query_distances.hpp"
 #include "tests/looeval/plain_forms.hpp"
 #include "tests/looeval/random_tables.hpp"
 
@@ -106,6 +107,28 @@ TEST(DistanceTile, HandsOnThePlainSumsBitForBitAndOnlyThoseWithinABound) {
                   << ", c " << c << ": " << got << " vs " << expected;
             }
         }
+}
+
+TEST(QueryDistances, AreThePlainDistancesBitForBit) {
+  for (unsigned seed = 0; seed < 200; ++seed) {
+    std::mt19937 rng(5000 + seed);
+    const int n = 1 + static_cast<int>(rng() % 70);
+    const int m = seed % 5 == 0 ? 250 + static_cast<int>(rng() % 20) : static_cast<int>(rng() % 9);
+    // The query is one more sample of the same kind of table.
+    const RandomTable t = random_table(rng, n + 1, m);
+    std::vector<float> training(static_cast<std::size_t>(n) * m);
+    for (int j = 0; j < m; ++j)
+      for (int i = 0; i < n; ++i)
+        training[static_cast<std::size_t>(j) * n + i] = t.rows[static_cast<std::size_t>(i)][j];
+    std::vector<float> out(static_cast<std::size_t>(n), -1.0f);
+    looeval::distances_to_query(training.data(), n, m, t.rows[static_cast<std::size_t>(n)].data(),
+                                out.data());
+    for (int i = 0; i < n; ++i)
+      ASSERT_TRUE(same_float(out[static_cast<std::size_t>(i)],
+                             plain::distance(t.rows[static_cast<std::size_t>(i)].data(),
+                                             t.rows[static_cast<std::size_t>(n)].data(), m)))
+          << "seed " << seed << ", sample " << i;
+  }
 }
 
 TEST(LeaveOneOut, MatchesThePlainLoopOnRandomTablesOnOneAndFourThreads) {

@@ -148,6 +148,7 @@ TEST(LooevalRun, PrintsTheSameBytesOnOneThreadAndOnFour) {
   for (const char* threads : {"1", "2", "4", "40", "none"}) {
     test_support::RunOptions options = in_dir(dir.path());
     options.env["OMP_NUM_THREADS"] = threads;
+    options.env["OMP_DYNAMIC"] = "false";  // a small table too on every thread
     const RunResult r = run_program({LOOEVAL_PATH, dir.file("table.txt")}, options);
     EXPECT_EQ(r.status, 0) << threads << ": " << r.err;
     EXPECT_EQ(r.out, "\nAccuracy::\t" + std::string(accuracy) + "\n")

@@ -93,8 +93,9 @@ expect looeval '' table.txt ''  # further arguments are ignored
 
 expect sampletable '--help|--version|from-gct|from-tsv|names' ''
 expect sampletable 'from-gct|from-tsv' from
-expect sampletable '--names|--output|-n|-o' from-gct -
-expect sampletable '--genes-in-columns|--genes-in-rows|--labels|--labels-header|--names|--no-row-names|--output|--row-names|--sep' from-tsv m.tsv --
+expect sampletable '--drop-unlabelled|--label-column|--names|--output|--sample-column|-n|-o' from-gct -
+expect sampletable '--description-column|--drop-unlabelled|--genes-in-columns|--genes-in-rows|--label-column|--labels|--labels-header|--names|--no-labels-header|--no-row-names|--output|--row-names|--sample-column|--sep' from-tsv m.tsv --
+expect sampletable '' from-tsv m.tsv --label-column ''
 expect sampletable ',|;|tab' from-tsv m.tsv --sep ''
 expect sampletable '--row-names' from-tsv m.tsv --r
 expect sampletable 'table.txt' from-gct a.gct -o ta

@@ -43,14 +43,14 @@ TEST(BadFolder, NamesTheFileAndWritesNoReport) {
          test_support::write_file(d + "/RelevanceValues_1.txt", "Gene 1::1.000000\tIndex::1");
        },
        "RelevanceValues_1.txt",
-       ":1: expected the empty first line of a ranking, found 'Gene 1::1.000000\\x09Index::1'"},
+       ":1: expected the empty first line of a ranking, found 'Gene 1::1.000000\\tIndex::1'"},
       {"ranking line malformed",
        [](const std::string& d) {
          replace_in_file(d + "/RelevanceValues_1.txt", "Gene 3::", "Gene 3:");
        },
        "RelevanceValues_1.txt",
        ":4: expected 'Gene <rank>::<relevance><TAB>Index::<gene>', found 'Gene "
-       "3:1.000000\\x09Index::3'"},
+       "3:1.000000\\tIndex::3'"},
       {"gene ranked twice",
        [](const std::string& d) {
          replace_in_file(d + "/RelevanceValues_1.txt", "Index::5", "Index::1");
@@ -141,12 +141,13 @@ TEST(BadFolder, NamesFileAtOddsWithTheFolder) {
   };
   const Case cases[] = {
       {"# class 1\tB\n1\tA\n2\tB\n",
-       names + ": names 2 genes, but " + dir.file("RelevanceValues_1.txt") + " ranks 10"},
-      {"1\tA\n3\tC\n", names + ":2: expected gene 2, found gene 3"},
+       names + ": names 2 genes, but the ranking " + dir.file("RelevanceValues_1.txt") + " has 10"},
+      {"1\tA\n3\tC\n",
+       names + ":2: expected the line of gene 2 (number<TAB>name<TAB>description), found '3\\tC'"},
       {"x\tA\n",
-       names + ":1: expected '<gene number><TAB><name>[<TAB><description>]', found 'x\\x09A'"},
+       names + ":1: expected the line of gene 1 (number<TAB>name<TAB>description), found 'x\\tA'"},
       {"# class one\tB\n",
-       names + ":1: expected '# class <label><TAB><name>', found '# class one\\x09B'"},
+       names + ":1: expected '# class <label><TAB><name>', found '# class one\\tB'"},
   };
   for (const Case& c : cases) {
     test_support::write_file(names, c.contents);

@@ -76,8 +76,8 @@ const std::vector<Variant> variants = {
     // smallest file that can hold what the header announces.
     {"exactly_as_long_as_announced", "4 2 2\n1 5 1\n2 3 1\n3 1 2\n4 0 2\n",
      "4 2 2 1 5 1 2 3 1 3 1 2 4 0 2"},
-    {"extreme_labels", "3 1 2\n1 -2147483648\n5 2147483647\n3 -2147483648\n",
-     "3 1 2\n1 -2147483648\n5 +2147483647\n3 -2147483648\n"},
+    {"extreme_labels", "4 1 2\n1 -2147483648\n5 2147483647\n3 -2147483648\n6 2147483647\n",
+     "4 1 2\n1 -2147483648\n5 +2147483647\n3 -2147483648\n6 2147483647\n"},
 };
 
 class ValidVariant : public testing::TestWithParam<Variant> {};

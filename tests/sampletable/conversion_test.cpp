@@ -108,13 +108,15 @@ TEST(Conversion, SmallCsvMatricesGiveTheTablesWorkedOutByHand) {
     const char* table;
     const char* names;
   } cases[] = {
-      // Three classes in the order C, A, B; the written labels are 1, 2, 1, 3.
-      {"labels are numbered by first appearance", "gene,a,b,c,d\ng1,1,2,3,4\n", "C A C B\n",
-       "4 1 3\n1.000000 1\n2.000000 2\n3.000000 1\n4.000000 3\n",
+      // Three classes in the order C, A, B; the written labels are 1, 2, 1, 3, 2, 3.
+      {"labels are numbered by first appearance", "gene,a,b,c,d,e,f\ng1,1,2,3,4,5,6\n",
+       "C A C B A B\n",
+       "6 1 3\n1.000000 1\n2.000000 2\n3.000000 1\n4.000000 3\n5.000000 2\n6.000000 3\n",
        "# class 1\tC\n# class 2\tA\n# class 3\tB\n1\tg1\t\n"},
       {"quoted cells keep separators and quotes",
-       "\"\",\"s,1\",\"s2\"\n\"g \"\"one\"\", x\",1.5,-2\n", "a b\n",
-       "2 1 2\n1.500000 1\n-2.000000 2\n", "# class 1\ta\n# class 2\tb\n1\tg \"one\", x\t\n"},
+       "\"\",\"s,1\",\"s2\",\"s3\",\"s4\"\n\"g \"\"one\"\", x\",1.5,-2,0,1\n", "a b a b\n",
+       "4 1 2\n1.500000 1\n-2.000000 2\n0.000000 1\n1.000000 2\n",
+       "# class 1\ta\n# class 2\tb\n1\tg \"one\", x\t\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -101,10 +101,10 @@ TEST(LabelFile, LabelsThatCannotStandAreRefusedWithTheirLine) {
        {},
        "l:4: an empty label for sample 'S4' (sample 4): every sample needs a class; drop the "
        "sample from the matrix or give it one"},
-      {"a sample name and a label",
-       "S1\tAML\nS2\tALL\nS3\tAML\nS4\tALL\n",
+      {"a tab inside one of the lines",
+       "AML\nALL\tx\nAML\nALL\n",
        {},
-       "l:1: the label 'S1\\tAML' of sample 'S1' (sample 1) holds a tab: give one label per line "
+       "l:2: the label 'ALL\\tx' of sample 'S2' (sample 2) holds a tab: give one label per line "
        "and nothing else"},
       {"one class for all",
        "AML\nAML\nAML\nAML\n",
@@ -136,37 +136,41 @@ TEST(LabelFile, LabelsThatCannotStandAreRefusedWithTheirLine) {
   }
 }
 
-TEST(ClassFile, SixtyThousandClassNamesAreReadWhole) {
-  // One gene over 60,000 samples, each its own class: the names line lists c0..c59999 and
-  // the labels give them back as class numbers from the last down.
+TEST(ClassFile, ThirtyThousandClassNamesAreReadWhole) {
+  // One gene over 60,000 samples in 30,000 classes of two: the names line lists c0..c29999
+  // and the labels give them back as class numbers from the last down, twice over.
   const int samples = 60000;
+  const int classes = samples / 2;
   std::string gct = "#1.2\n1\t" + std::to_string(samples) + "\nName\tDescription";
   std::string names_line = "#";
   std::string numbers;
   std::string expected_classes;
   for (int s = 0; s < samples; ++s) {
     gct.append("\tS").append(std::to_string(s));
-    names_line.append(" c").append(std::to_string(s));
-    numbers.append(std::to_string(samples - 1 - s)).append(" ");
-    // Classes are numbered by first appearance: class s+1 is c(59999 - s).
+    numbers.append(std::to_string(classes - 1 - s % classes)).append(" ");
+  }
+  for (int k = 0; k < classes; ++k) {
+    names_line.append(" c").append(std::to_string(k));
+    // Classes are numbered by first appearance: class k+1 is c(29999 - k).
     expected_classes.append("# class ")
-        .append(std::to_string(s + 1))
+        .append(std::to_string(k + 1))
         .append("\tc")
-        .append(std::to_string(samples - 1 - s))
+        .append(std::to_string(classes - 1 - k))
         .append("\n");
   }
   gct += "\ng\t\t";
   for (int s = 0; s < samples; ++s) gct.append(s ? "\t" : "").append(std::to_string(s % 5));
   ScratchDir dir;
   write_file(dir.file("m.gct"), gct + "\n");
-  write_file(dir.file("m.cls"), std::to_string(samples) + " " + std::to_string(samples) + " 1\n" +
+  write_file(dir.file("m.cls"), std::to_string(samples) + " " + std::to_string(classes) + " 1\n" +
                                     names_line + "\n" + numbers + "\n");
   auto run = sampletable_in(dir, {"from-gct", "m.gct", "m.cls", "-o", "t", "-n", "n"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(read_file(dir.file("n")), expected_classes + "1\tg\t\n");
   const std::string table = read_file(dir.file("t"));
-  EXPECT_EQ(table.substr(0, table.find('\n')), "60000 1 60000");
-  EXPECT_EQ(table.substr(table.size() - 16), "\n4.000000 60000\n");
+  EXPECT_EQ(table.substr(0, table.find('\n')), "60000 1 30000");
+  // Sample 60,000 has the value 4 and the class c0, first seen at sample 30,000.
+  EXPECT_EQ(table.substr(table.size() - 16), "\n4.000000 30000\n");
 }
 
 }  // namespace

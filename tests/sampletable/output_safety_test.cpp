@@ -157,7 +157,7 @@ TEST(OutputSafety, WhenEitherFileCannotBePutInPlaceBothEarlierFilesStay) {
     SCOPED_TRACE(std::string("a folder appears at ") + blocked);
     ScratchDir dir;
     ASSERT_EQ(::mkfifo(dir.file("m.tsv").c_str(), 0644), 0);
-    write_file(dir.file("l.txt"), "a\nb\n");
+    write_file(dir.file("l.txt"), "a\nb\na\nb\n");
     write_file(dir.file("t"), "old table\n");
     write_file(dir.file("n"), "old names\n");
     test_support::RunningProgram program(
@@ -169,7 +169,7 @@ TEST(OutputSafety, WhenEitherFileCannotBePutInPlaceBothEarlierFilesStay) {
     const std::string kept = read_file(path);
     ASSERT_EQ(::unlink(path.c_str()), 0);
     ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
-    const std::string matrix = "id\tx\ty\ng\t1\t2\n";
+    const std::string matrix = "id\tw\tx\ty\tz\ng\t1\t2\t3\t4\n";
     ASSERT_EQ(::write(fd, matrix.data(), matrix.size()), static_cast<ssize_t>(matrix.size()));
     ::close(fd);
     const auto run = program.wait();
@@ -183,7 +183,7 @@ TEST(OutputSafety, WhenEitherFileCannotBePutInPlaceBothEarlierFilesStay) {
     ASSERT_EQ(::rmdir(path.c_str()), 0);
     write_file(path, kept);
     EXPECT_EQ(snapshot(dir.path()),
-              "l.txt = [a\nb\n]\nm.tsv (special)\nn = [old names\n]\n"
+              "l.txt = [a\nb\na\nb\n]\nm.tsv (special)\nn = [old names\n]\n"
               "t = [old table\n]\n");
   }
 }

@@ -180,24 +180,25 @@ TEST(RowNames, AFirstColumnThatMayNameTheLinesIsReadOnlyAsTold) {
 }
 
 TEST(Separators, AGivenSeparatorOverridesTheHeadersLook) {
-  // Each header misleads the detection; each matrix has two samples, 1.5 (AML) and 2 (ALL).
+  // Each header misleads the detection; each matrix has four samples, 1.5 (AML) and 2 (ALL)
+  // twice.
   const struct {
     const char* name;
     std::string matrix;
     std::vector<std::string> options;
   } cases[] = {
       // One gene whose name holds a comma, so the header looks comma-separated.
-      {"tab", "TP53,x\ns1\t1.5\ns2\t2\n", {"--genes-in-columns", "--sep", "tab"}},
+      {"tab", "TP53,x\ns1\t1.5\ns2\t2\ns3\t1.5\ns4\t2\n", {"--genes-in-columns", "--sep", "tab"}},
       // A tab inside a quoted sample name makes the header look tab-separated.
-      {"comma", "id,\"a\tb\",c\nTP53,1.5,2\n", {"--sep", ","}},
+      {"comma", "id,\"a\tb\",c,d,e\nTP53,1.5,2,1.5,2\n", {"--sep", ","}},
       // Unquoted commas in the sample names, and a decimal comma.
-      {"semicolon", "id;a,1;b,2\nTP53;1,5;2\n", {"--sep", ";"}},
+      {"semicolon", "id;a,1;b,2;c;d\nTP53;1,5;2;1,5;2\n", {"--sep", ";"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
     write_file(dir.file("m"), c.matrix);
-    write_file(dir.file("l"), "AML\nALL\n");
+    write_file(dir.file("l"), "AML\nALL\nAML\nALL\n");
     std::vector<std::string> args = {"from-tsv", "m", "-l", "l", "-o", "t"};
     args.insert(args.end(), c.options.begin(), c.options.end() - 2);
     auto misled = sampletable_in(dir, args);
@@ -205,7 +206,7 @@ TEST(Separators, AGivenSeparatorOverridesTheHeadersLook) {
     args.insert(args.end(), c.options.end() - 2, c.options.end());
     auto run = sampletable_in(dir, args);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(read_file(dir.file("t")), "2 1 2\n1.500000 1\n2.000000 2\n");
+    EXPECT_EQ(read_file(dir.file("t")), "4 1 2\n1.500000 1\n2.000000 2\n1.500000 1\n2.000000 2\n");
   }
   ScratchDir dir;
   auto run = sampletable_in(dir, {"from-tsv", "m", "-l", "l", "-o", "t", "--sep", "|"});
@@ -271,7 +272,9 @@ TEST(RepeatedNames, AreAllowedWithAWarningNamingTheFirstTwo) {
             "sampletable: m: warning: 3 gene names stand more than once, among them 'g1' (genes 1 "
             "and 3) and 'g2' (genes 2 and 5)\n"
             "sampletable: m: warning: the sample name 'a' stands more than once (samples 1 and "
-            "3)\n");
+            "3)\n"
+            "sampletable: l: warning: the class 'B' has a single sample, 'b' (sample 2); no gene "
+            "can tell a class of one sample from the others reliably\n");
   EXPECT_EQ(run.out, "t: 3 samples, 6 genes, 2 classes\n");
 }
 

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "common/base/failure.hpp"
-#include "report/json_reader.hpp"
+#include "results/json_reader.hpp"
 
 namespace {
 
-using report::JsonValue;
+using results::JsonValue;
 
 TEST(JsonReader, ReadsEveryKindOfValue) {
-  const JsonValue value = report::parse_json(
+  const JsonValue value = results::parse_json(
       "\xEF\xBB\xBF { \"s\": \"a\\\"b\\\\c\\/\\n\\u00e9\\ud83d\\ude00\", \"n\": -12.5e1, \"z\": "
       "0,\n"
       "  \"list\": [true, false, null, [], {}], \"s\": \"again\" } \n",
@@ -60,7 +60,7 @@ TEST(JsonReader, RefusesMalformedTextNamingThePlace) {
   };
   for (const Case& c : cases) {
     try {
-      report::parse_json(c.text, "run.json");
+      results::parse_json(c.text, "run.json");
       ADD_FAILURE() << "accepted " << c.text;
     } catch (const common::Failure& failure) {
       EXPECT_EQ(failure.fault(), common::Fault::input_file);

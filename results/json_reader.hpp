@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace report {
+namespace results {
 
 struct JsonMember;
 
@@ -32,4 +32,4 @@ struct JsonMember {
 // Fault::input_file "SOURCE:LINE:COLUMN: what was expected".
 JsonValue parse_json(std::string_view text, const std::string& source);
 
-}  // namespace report
+}  // namespace results

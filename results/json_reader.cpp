@@ -1,10 +1,11 @@
-#include "report/json_reader.hpp"
+#include "results/json_reader.hpp"
 
 #include "common/base/failure.hpp"
+#include "common/base/quoted_text.hpp"
 #include "common/table/number_parse.hpp"
-#include "report/text_file.hpp"
+#include "results/text_input.hpp"
 
-namespace report {
+namespace results {
 
 const JsonValue* JsonValue::find(std::string_view key) const {
   const JsonValue* found = nullptr;
@@ -249,7 +250,7 @@ class JsonParser {
       }
     }
     const std::string found =
-        at_ < text_.size() ? quoted(text_.substr(at_, 12)) : "the end of the text";
+        at_ < text_.size() ? common::quoted(text_.substr(at_, 12)) : "the end of the text";
     common::fail(common::Fault::input_file, source_ + ":" + std::to_string(line) + ":" +
                                                 std::to_string(column) + ": expected " + expected +
                                                 ", found " + found);
@@ -266,4 +267,4 @@ JsonValue parse_json(std::string_view text, const std::string& source) {
   return JsonParser(text, source).document();
 }
 
-}  // namespace report
+}  // namespace results

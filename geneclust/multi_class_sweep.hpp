@@ -1,0 +1,27 @@
+// Trial sums of three or more classes: the class bounds of the plus and the minus sums in one
+// pass over the samples class by class, and how many of each lie in a few intervals in another.
+// Every lane computes what the scalar code computes, and min and max do not depend on the order
+// in which values are met as long as none is NaN (a zero's sign aside, which no comparison
+// sees).
+#pragma once
+
+#include <span>
+
+#include "geneclust/rough_set.hpp"
+
+namespace geneclust {
+
+// bounds[t][j]: the least and greatest of trial t's sums over class j's samples, trial 0 the
+// plus sums (candidate + sum), trial 1 the minus sums (sum - candidate). The result is NaN
+// when a sum may be NaN (it adds every plus and minus sum, so both infinities in it also make
+// it NaN), and then the bounds mean nothing.
+double sweep_classes(const double* sum, const double* candidate, const SampleClasses& classes,
+                     std::span<ClassInterval> plus_bounds, std::span<ClassInterval> minus_bounds);
+
+// counts[0]: how many plus sums lie in one of `plus_within`; counts[1]: minus sums in one of
+// `minus_within`. The intervals of each are disjoint.
+void count_within_each(const double* sum, const double* candidate, int count,
+                       std::span<const ClassInterval> plus_within,
+                       std::span<const ClassInterval> minus_within, int counts[2]);
+
+}  // namespace geneclust
