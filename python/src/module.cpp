@@ -14,7 +14,7 @@
 #include "common/base/failure.hpp"
 #include "common/base/thread_pool.hpp"
 #include "common/base/version.hpp"
-#include "common/run/single_class_warning.hpp"
+#include "common/run/class_warnings.hpp"
 #include "numpy_arrays.hpp"
 
 namespace geneclust_python {
