@@ -94,6 +94,7 @@ CrossValidation cross_validate(const Matrix& x, const Classes& classes, const Cv
     if (c.any()) out.genes.push_back({g - 1, c.leader, c.member, c.top});
   }
   out.whole = selection_result(std::move(result.whole), result.whole_moments, run.threshold);
+  out.warnings = out.whole.warnings = table_warnings(classes, out.whole);
   return out;
 }
 

@@ -52,6 +52,7 @@ struct Matrix {
 struct Classes {
   std::span<const int> of_sample;
   int count = 0;
+  std::span<const std::string> names = {};  // optional: how warnings name class c (else "c")
 };
 
 // The values of genes [first, first + count) of every sample, written gene by gene into `out`:
@@ -108,6 +109,9 @@ struct Selection {
   // signed sum of its normalised genes in joining order over its gene count).
   std::vector<double> means;
   std::vector<Moments> moments;  // every gene's, with which it was normalised
+  // What geneclust warns of on standard error: classes too small to carry a result, a best
+  // gene that hardly separates the classes. The caller decides how to tell.
+  std::vector<std::string> warnings;
 };
 
 // Normalises every gene of `x` with its own moments and runs geneclust's selection with
@@ -201,9 +205,10 @@ struct CrossValidation {
   std::vector<int> predicted_full;
   std::vector<int> predicted_relevant;
   std::vector<int> predicted_mean;
-  std::array<Figure, 5> figures;  // in the order of cv_accuracy.tsv
-  std::vector<GeneCounts> genes;  // the genes chosen in any fold, in gene order
-  Selection whole;                // the selection on all samples, as geneclust makes it
+  std::array<Figure, 5> figures;      // in the order of cv_accuracy.tsv
+  std::vector<GeneCounts> genes;      // the genes chosen in any fold, in gene order
+  Selection whole;                    // the selection on all samples, as geneclust makes it
+  std::vector<std::string> warnings;  // what geneclust-cv warns of, as Selection::warnings
 };
 
 // geneclust-cv's whole run on `x`: refuses what it refuses (an empty matrix, a value that is

@@ -30,7 +30,9 @@ Selection select_on(common::RowMatrix<double>& by_gene, const Classes& classes, 
   const std::vector<int> labels = labels_of(classes);
   geneclust::Selection found = geneclust::select_genes(geneclust::GeneColumns(by_gene, samples),
                                                        labels, classes.count, threshold, &pool);
-  return selection_result(std::move(found), moments, threshold);
+  Selection out = selection_result(std::move(found), moments, threshold);
+  out.warnings = table_warnings(classes, out);
+  return out;
 }
 
 }  // namespace

@@ -15,13 +15,14 @@ geneclust-cv, so every figure is the one the programs give on a table of the sam
 
 from ._geneclust import version as __version__
 from .evaluation import CrossValidation, cross_validate, loo_accuracy
-from .selection import Cluster, Selection, select_genes
+from .selection import Cluster, Selection, TableWarning, select_genes
 from .annotated import rank_genes
 from .table import read_table
 
 __all__ = [
     "Cluster", "CrossValidation", "ExactKNNClassifier", "RoughSetSelector", "Selection",
-    "StratifiedFolds", "cross_validate", "loo_accuracy", "rank_genes", "read_table", "select_genes",
+    "StratifiedFolds", "TableWarning", "cross_validate", "loo_accuracy", "rank_genes",
+    "read_table", "select_genes",
 ]
 
 # The scikit-learn classes are imported when first asked for, so that the rest of the package

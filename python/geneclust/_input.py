@@ -109,6 +109,11 @@ def as_classes(y: Any, samples: int) -> Tuple[np.ndarray, np.ndarray]:
     return codes.astype(np.int32).ravel(), classes
 
 
+def class_names(classes: np.ndarray) -> list:
+    """The classes' labels as text, for the core's warnings."""
+    return [str(c) for c in classes]
+
+
 def _missing(labels: np.ndarray) -> Optional[int]:
     """The first sample whose label is missing (None or NaN), if any."""
     if labels.dtype.kind == "f":

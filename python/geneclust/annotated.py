@@ -7,8 +7,8 @@ from typing import Any, Optional
 import numpy as np
 
 from . import _geneclust
-from ._input import as_classes, as_threads, as_threshold, is_sparse
-from .selection import Selection, block_source, selection_from_core
+from ._input import as_classes, as_threads, as_threshold, class_names, is_sparse
+from .selection import Selection, block_source, issue_warnings, selection_from_core
 
 
 def _selection(X: Any, y: Any, threshold: float, threads: int, genes: list,
@@ -20,12 +20,14 @@ def _selection(X: Any, y: Any, threshold: float, threads: int, genes: list,
     dense = isinstance(X, np.ndarray) and X.dtype == np.float64 and X.flags.aligned and (
         X.flags.c_contiguous or X.flags.f_contiguous)
     if dense:
-        core = _geneclust.select_genes(X, codes, len(classes), threshold, threads)
+        core = _geneclust.select_genes(X, codes, len(classes), threshold, threads,
+                                       class_names(classes))
     else:
         if not is_sparse(X) and np.dtype(X.dtype).kind not in "biuf":
             raise ValueError("the values must be real numbers")
         core = _geneclust.select_genes_blocks(n, m, block_source(X), codes, len(classes),
-                                              threshold, threads)
+                                              threshold, threads, class_names(classes))
+    issue_warnings(core["warnings"], stacklevel=4)
     return selection_from_core(core, classes, threshold, genes, samples)
 
 

@@ -5,11 +5,11 @@ from __future__ import annotations
 from dataclasses import dataclass
 from typing import Any, Optional
 
-import numpy as np
 
 from . import _geneclust
-from ._input import as_classes, as_count, as_matrix, as_threads, as_threshold, names_or_none
-from .selection import Selection, selection_from_core
+from ._input import (as_classes, as_count, as_matrix, as_threads, as_threshold, class_names,
+                     names_or_none)
+from .selection import Selection, issue_warnings, selection_from_core
 
 
 def loo_accuracy(X: Any, y: Any, n_threads: Optional[int] = None) -> float:
@@ -140,7 +140,8 @@ def cross_validate(X: Any, y: Any, folds: Optional[int] = 10, seed: int = 1,
     values, samples, genes = as_matrix(X)
     codes, classes = as_classes(y, values.shape[0])
     core = _geneclust.cross_validate(values, codes, len(classes), threshold, fold_count, seed,
-                                     threads)
+                                     threads, class_names(classes))
+    issue_warnings(core["selection"]["warnings"])
     n = values.shape[0]
     accuracy = pd.DataFrame(
         [(features, selection, correct, n, float(value))

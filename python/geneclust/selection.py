@@ -5,11 +5,23 @@ from __future__ import annotations
 from dataclasses import dataclass, field
 from typing import Any, Callable, List, Optional
 
+import warnings
+
 import numpy as np
 
 from . import _geneclust
-from ._input import (as_classes, as_matrix, as_threads, as_threshold, is_sparse,
+from ._input import (as_classes, as_matrix, as_threads, as_threshold, class_names, is_sparse,
                      names_or_none)
+
+
+class TableWarning(UserWarning):
+    """A table that runs but whose classes or genes can hardly carry a result, as the programs
+    warn of it on standard error."""
+
+
+def issue_warnings(texts: List[str], stacklevel: int = 3) -> None:
+    for text in texts:
+        warnings.warn(text, TableWarning, stacklevel=stacklevel)
 
 
 @dataclass(frozen=True)
@@ -71,6 +83,10 @@ class Selection:
         The names of a pandas DataFrame's columns and index.
     gene_mean, gene_deviation : numpy.ndarray
         The moments every gene was normalised with (population deviation).
+    warnings : list of str
+        What geneclust warns of on such a table (classes too small to carry a result, a best
+        gene that hardly separates the classes); select_genes also issues them as
+        TableWarning.
     """
 
     relevance: Any
@@ -84,6 +100,7 @@ class Selection:
     sample_names: Optional[np.ndarray]
     gene_mean: np.ndarray
     gene_deviation: np.ndarray
+    warnings: List[str]
     _core: dict = field(repr=False)
 
     @property
@@ -145,7 +162,8 @@ def selection_from_core(core: dict, classes: np.ndarray, threshold: float,
                      relevant_genes=core["ranking"][:len(clusters)].copy(), mean_genes=means,
                      classes=classes, threshold=threshold, gene_names=genes,
                      sample_names=samples, gene_mean=core["gene_mean"],
-                     gene_deviation=core["gene_deviation"], _core=core)
+                     gene_deviation=core["gene_deviation"], warnings=list(core["warnings"]),
+                     _core=core)
 
 
 def select_genes(X: Any, y: Any, threshold: float = 0.9,
@@ -189,7 +207,9 @@ def select_genes(X: Any, y: Any, threshold: float = 0.9,
         return _select_sparse(X, y, threshold, threads)
     values, samples, genes = as_matrix(X)
     codes, classes = as_classes(y, values.shape[0])
-    core = _geneclust.select_genes(values, codes, len(classes), threshold, threads)
+    core = _geneclust.select_genes(values, codes, len(classes), threshold, threads,
+                                   class_names(classes))
+    issue_warnings(core["warnings"])
     return selection_from_core(core, classes, threshold, genes, samples)
 
 
@@ -218,5 +238,6 @@ def _select_sparse(X: Any, y: Any, threshold: float, threads: int,
     samples, genes = X.shape
     codes, classes = as_classes(y, samples)
     core = _geneclust.select_genes_blocks(samples, genes, block_source(X), codes, len(classes),
-                                          threshold, threads)
+                                          threshold, threads, class_names(classes))
+    issue_warnings(core["warnings"], stacklevel=4)
     return selection_from_core(core, classes, threshold, gene_names, sample_names)

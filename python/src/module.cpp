@@ -5,6 +5,7 @@
 #include <pybind11/functional.h>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
 #include <memory>
 #include <new>
@@ -21,9 +22,9 @@ namespace geneclust_python {
 namespace {
 
 py::dict select_genes(const py::array& x, const ClassArray& classes, int count, double threshold,
-                      int threads) {
+                      int threads, const std::vector<std::string>& names) {
   const api::Matrix matrix = matrix_of(x, "X");
-  const api::Classes of = classes_of(classes, count);
+  const api::Classes of = classes_of(classes, count, names);
   api::Selection selection;
   {
     py::gil_scoped_release free;
@@ -36,8 +37,9 @@ py::dict select_genes(const py::array& x, const ClassArray& classes, int count, 
 // selection's own buffer, with genes [first, first + count) (out[g - first, s]); it must keep
 // no reference to it.
 py::dict select_genes_blocks(std::int64_t samples, std::int64_t genes, const py::function& source,
-                             const ClassArray& classes, int count, double threshold, int threads) {
-  const api::Classes of = classes_of(classes, count);
+                             const ClassArray& classes, int count, double threshold, int threads,
+                             const std::vector<std::string>& names) {
+  const api::Classes of = classes_of(classes, count, names);
   const api::GeneBlockSource blocks = [&source, samples](std::int64_t first, std::int64_t n,
                                                          double* out) {
     py::gil_scoped_acquire held;
@@ -100,9 +102,10 @@ py::array_t<int> assign_folds(const ClassArray& classes, int count, int folds, s
 }
 
 py::dict cross_validate(const py::array& x, const ClassArray& classes, int count, double threshold,
-                        int folds, std::uint64_t seed, int threads) {
+                        int folds, std::uint64_t seed, int threads,
+                        const std::vector<std::string>& names) {
   const api::Matrix matrix = matrix_of(x, "X");
-  const api::Classes of = classes_of(classes, count);
+  const api::Classes of = classes_of(classes, count, names);
   api::CvSettings settings;
   settings.threshold = threshold;
   settings.folds = folds;
@@ -191,10 +194,10 @@ PYBIND11_MODULE(_geneclust, m) {
         "The programs' thread count: OMP_NUM_THREADS, else the CPUs of the affinity mask.");
   m.def("read_table", &read_table, py::arg("path"), py::arg("threads"));
   m.def("select_genes", &select_genes, py::arg("x"), py::arg("classes"), py::arg("count"),
-        py::arg("threshold"), py::arg("threads"));
+        py::arg("threshold"), py::arg("threads"), py::arg("names") = std::vector<std::string>());
   m.def("select_genes_blocks", &select_genes_blocks, py::arg("samples"), py::arg("genes"),
         py::arg("source"), py::arg("classes"), py::arg("count"), py::arg("threshold"),
-        py::arg("threads"));
+        py::arg("threads"), py::arg("names") = std::vector<std::string>());
   m.def("features", &features, py::arg("x"), py::arg("selection"), py::arg("threads"));
   m.def("leave_one_out", &leave_one_out, py::arg("x"), py::arg("classes"), py::arg("count"),
         py::arg("threads"));
@@ -203,5 +206,6 @@ PYBIND11_MODULE(_geneclust, m) {
   m.def("assign_folds", &assign_folds, py::arg("classes"), py::arg("count"), py::arg("folds"),
         py::arg("seed"));
   m.def("cross_validate", &cross_validate, py::arg("x"), py::arg("classes"), py::arg("count"),
-        py::arg("threshold"), py::arg("folds"), py::arg("seed"), py::arg("threads"));
+        py::arg("threshold"), py::arg("folds"), py::arg("seed"), py::arg("threads"),
+        py::arg("names") = std::vector<std::string>());
 }

@@ -20,9 +20,11 @@ api::Matrix matrix_of(const py::array& x, const char* name) {
           x.strides(1) / size};
 }
 
-api::Classes classes_of(const ClassArray& classes, int count) {
+api::Classes classes_of(const ClassArray& classes, int count,
+                        const std::vector<std::string>& names) {
   if (classes.ndim() != 1) throw py::type_error("the class numbers must be a 1-D array");
-  return {std::span<const int>(classes.data(), static_cast<std::size_t>(classes.shape(0))), count};
+  return {std::span<const int>(classes.data(), static_cast<std::size_t>(classes.shape(0))), count,
+          names};
 }
 
 py::dict selection_dict(const api::Selection& selection) {
@@ -56,6 +58,9 @@ py::dict selection_dict(const api::Selection& selection) {
                                static_cast<int>(selection.clusters.size()));
   out["gene_mean"] = array_of(mean);
   out["gene_deviation"] = array_of(deviation);
+  py::list warnings;
+  for (const std::string& warning : selection.warnings) warnings.append(warning);
+  out["warnings"] = warnings;
   return out;
 }
 

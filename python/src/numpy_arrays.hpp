@@ -5,6 +5,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <string>
 #include <vector>
 
 #include "api/geneclust_api.hpp"
@@ -19,7 +20,9 @@ api::Matrix matrix_of(const py::array& x, const char* name);
 
 // Class numbers 0 .. count - 1 as a C-contiguous int32 array (converted when they are not).
 using ClassArray = py::array_t<int, py::array::c_style | py::array::forcecast>;
-api::Classes classes_of(const ClassArray& classes, int count);
+// `names` (the classes' names, for warnings; may be empty) is borrowed.
+api::Classes classes_of(const ClassArray& classes, int count,
+                        const std::vector<std::string>& names = {});
 
 template <class T>
 py::array_t<T> array_of(const std::vector<T>& values) {

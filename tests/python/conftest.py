@@ -7,7 +7,7 @@ import os
 import pathlib
 import subprocess
 from dataclasses import dataclass
-from typing import Dict, List, Optional
+from typing import Dict, List
 
 import numpy as np
 import pytest
@@ -55,6 +55,13 @@ def parse_table(name: str, text: str) -> Table:
     body = tokens[3:3 + n * (m + 1)]
     X = np.array([float(t) for t in body], dtype=np.float64).reshape(n, m + 1)
     return Table(name, text, np.ascontiguousarray(X[:, :m]), X[:, m].astype(np.int64))
+
+
+def table_of(name: str, X: np.ndarray, y: np.ndarray) -> Table:
+    """The table of these values (written so that they read back the same) and labels."""
+    lines = [f"{X.shape[0]} {X.shape[1]} {len(set(y.tolist()))}"]
+    lines += [" ".join(repr(float(v)) for v in row) + f" {label}" for row, label in zip(X, y)]
+    return parse_table(name, "\n".join(lines) + "\n")
 
 
 def bundled(name: str) -> Table:

@@ -29,7 +29,8 @@ def cv_files(cv: geneclust.CrossValidation, table: Table) -> dict:
         f"{s + 1}\t{row.fold + 1}\t{row.label}\t{row.full}\t{row.relevant}\t{row.mean}\n"
         for s, row in enumerate(p.itertuples(index=False)))
     genes = "gene\tleader\tmember\ttop\n" + "".join(
-        f"{r.gene + 1}\t{r.leader}\t{r.member}\t{r.top}\n" for r in cv.genes.itertuples(index=False))
+        f"{r.gene + 1}\t{r.leader}\t{r.member}\t{r.top}\n"
+        for r in cv.genes.itertuples(index=False))
     return {"cv_accuracy.tsv": accuracy, "cv_predictions.tsv": predictions,
             "cv_genes.tsv": genes}
 

@@ -10,7 +10,7 @@ import pytest
 
 import geneclust
 from conftest import (RANDOM_SEEDS, Table, bundled, cluster_file, numbers_file, program,
-                      random_table, read_tsv, relevance_lines, run)
+                      random_table, read_tsv, relevance_lines, run, table_of)
 
 
 def sequential_sum(values: np.ndarray) -> np.ndarray:
@@ -120,3 +120,26 @@ def test_layouts_sparse_frames_and_threads_agree():
     assert list(named.mean_genes.index) == samples
     assert list(named.cluster_table()["name"][:1]) == [genes[named.clusters[0].leader]]
     assert list(named.classes) == [1, 2]
+
+
+def test_warnings_are_geneclusts(tmp_path):
+    """A class of one sample, more classes than half the samples, and noise whose best gene
+    hardly separates four classes draw geneclust's warnings; select_genes keeps them and issues
+    them as TableWarning, naming classes by their labels."""
+    import subprocess
+
+    noise = bundled("noise_40x500.txt")
+    wide_noise = np.round(np.random.default_rng(5).normal(size=(240, 30)), 4)
+    for table in (table_of("lonely.txt", noise.X, np.where(np.arange(40) == 7, 2, 1)),
+                  table_of("many.txt", noise.X, np.arange(40) % 25 + 1),
+                  table_of("faint.txt", wide_noise, np.arange(240) % 4 + 1)):
+        path = table.write(tmp_path)
+        err = subprocess.run([program("geneclust"), "-f", path.name], cwd=tmp_path,
+                             capture_output=True, text=True, check=True).stderr
+        expected = [line.split(": warning: ", 1)[1] for line in err.splitlines()
+                    if ": warning: " in line]
+        assert expected, table.name
+        with pytest.warns(geneclust.TableWarning) as issued:
+            selection = geneclust.select_genes(table.X, table.y)
+        assert selection.warnings == expected
+        assert [str(w.message) for w in issued] == expected

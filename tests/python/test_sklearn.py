@@ -30,7 +30,8 @@ def geneclust_cv(table, tmp_path, folds: int, seed: int):
     path = table.write(tmp_path)
     run([program("geneclust-cv"), "-f", path.name, "-o", "cv", "-k", str(folds), "-s", str(seed)],
         tmp_path)
-    accuracy = {(r["features"], r["selection"]): r for r in read_tsv(tmp_path / "cv" / "cv_accuracy.tsv")}
+    accuracy = {(r["features"], r["selection"]): r
+                for r in read_tsv(tmp_path / "cv" / "cv_accuracy.tsv")}
     return accuracy, read_tsv(tmp_path / "cv" / "cv_predictions.tsv")
 
 
