@@ -63,19 +63,23 @@ CvResult cross_validate(const common::SampleTable<double>& table, const InputFlo
     matrix.resize(n * n);
     constexpr int block = 16;
     const int blocks = (samples + block - 1) / block;
-    pool.run(blocks, [&](int b, int worker) {
-      std::vector<int> held;
-      for (int s = b * block; s < std::min(samples, (b + 1) * block); ++s) held.push_back(s);
-      full_distance_block(floats, samples, table.genes, held,
-                          matrix.data() + static_cast<std::size_t>(b) * block * n,
-                          scratch[static_cast<std::size_t>(worker)].chunk, b * block);
-    });
+    const double pairs = 0.5 * static_cast<double>(n) * static_cast<double>(n);
+    pool.run(
+        blocks,
+        [&](int b, int worker) {
+          std::vector<int> held;
+          for (int s = b * block; s < std::min(samples, (b + 1) * block); ++s) held.push_back(s);
+          full_distance_block(floats, samples, table.genes, held,
+                              matrix.data() + static_cast<std::size_t>(b) * block * n,
+                              scratch[static_cast<std::size_t>(worker)].chunk, b * block);
+        },
+        pool.threads_for(pairs * (table.genes + 1.0)));
     for (int r = 0; r < samples; ++r)
       for (int c = 0; c < r / block * block; ++c)
         matrix[static_cast<std::size_t>(r) * n + static_cast<std::size_t>(c)] =
             matrix[static_cast<std::size_t>(c) * n + static_cast<std::size_t>(r)];
   }
-  CvSetup setup{&table, &floats, &classes, settings.threshold, matrix};
+  CvSetup setup{&table, &floats, &classes, settings.threshold, matrix, &pool};
 
   result.folds.resize(static_cast<std::size_t>(settings.folds));
   SelectionFeatures whole_features;
@@ -86,28 +90,34 @@ CvResult cross_validate(const common::SampleTable<double>& table, const InputFlo
   for (int task = 0; task <= settings.folds; ++task)
     if (!only || *only == (task + 1) % (settings.folds + 1)) chosen.push_back(task);
   const int tasks = static_cast<int>(chosen.size());
-  pool.run(tasks, [&](int index, int worker) {
-    const int task = chosen[static_cast<std::size_t>(index)];
-    if (task < settings.folds) {
-      result.folds[static_cast<std::size_t>(task)] =
-          run_fold(setup, task, members[static_cast<std::size_t>(task)],
-                   scratch[static_cast<std::size_t>(worker)]);
-    } else {
-      // The selection on every sample, as geneclust makes it.
-      std::vector<int> all(n);
-      for (int s = 0; s < samples; ++s) all[static_cast<std::size_t>(s)] = s;
-      training_moments(table, all, "", result.whole_moments);
-      const geneclust::GeneColumns columns(table.by_gene, all, result.whole_moments);
-      result.whole =
-          geneclust::select_genes(columns, table.labels, table.classes, settings.threshold);
-      selection_features(table.by_gene, samples, result.whole_moments, result.whole,
-                         whole_features);
-    }
-    if (on_done) {
-      std::lock_guard<std::mutex> lock(progress);
-      on_done(++done, tasks);
-    }
-  });
+  // A selection reads every value several times over: ranking, similarities, trials.
+  const int selection_width =
+      pool.threads_for(static_cast<double>(tasks) * samples * table.genes * 16.0);
+  pool.run(
+      tasks,
+      [&](int index, int worker) {
+        const int task = chosen[static_cast<std::size_t>(index)];
+        if (task < settings.folds) {
+          result.folds[static_cast<std::size_t>(task)] =
+              run_fold(setup, task, members[static_cast<std::size_t>(task)],
+                       scratch[static_cast<std::size_t>(worker)]);
+        } else {
+          // The selection on every sample, as geneclust makes it.
+          std::vector<int> all(n);
+          for (int s = 0; s < samples; ++s) all[static_cast<std::size_t>(s)] = s;
+          training_moments(table, all, "", result.whole_moments);
+          const geneclust::GeneColumns columns(table.by_gene, all, result.whole_moments);
+          result.whole = geneclust::select_genes(columns, table.labels, table.classes,
+                                                 settings.threshold, &pool);
+          selection_features(table.by_gene, samples, result.whole_moments, result.whole,
+                             whole_features);
+        }
+        if (on_done) {
+          std::lock_guard<std::mutex> lock(progress);
+          on_done(++done, tasks);
+        }
+      },
+      selection_width);
 
   score_folds(result, classes);
   if (only && *only != 0) return result;

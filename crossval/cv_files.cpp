@@ -14,13 +14,20 @@ std::array<AccuracyRow, 5> accuracy_rows(const Scores& scores) {
            {"mean", "all_samples", scores.mean_all_samples}}};
 }
 
+std::map<int, GeneChoices> chosen_genes(const CvResult& result) {
+  std::map<int, GeneChoices> counts;
+  for (const FoldOutcome& fold : result.folds) {
+    for (int g : fold.leaders) ++counts[g].leader;
+    for (int g : fold.members) ++counts[g].member;
+    for (int g : fold.top) ++counts[g].top;
+  }
+  return counts;
+}
+
 std::vector<GeneChoices> gene_choices(const CvResult& result, int genes) {
   std::vector<GeneChoices> counts(static_cast<std::size_t>(genes) + 1);
-  for (const FoldOutcome& fold : result.folds) {
-    for (int g : fold.leaders) ++counts[static_cast<std::size_t>(g)].leader;
-    for (int g : fold.members) ++counts[static_cast<std::size_t>(g)].member;
-    for (int g : fold.top) ++counts[static_cast<std::size_t>(g)].top;
-  }
+  for (const auto& [g, c] : chosen_genes(result))
+    if (g >= 1 && g <= genes) counts[static_cast<std::size_t>(g)] = c;
   return counts;
 }
 
@@ -47,14 +54,7 @@ void write_accuracy(common::ResultSet& set, const Scores& scores, int samples) {
 void write_predictions(common::ResultSet& set, const CvResult& result,
                        const common::ClassSymbols<int>& classes, const std::vector<int>& labels) {
   const std::size_t samples = labels.size();
-  std::vector<int> full(samples), relevant(samples), mean(samples);
-  for (const FoldOutcome& fold : result.folds)
-    for (std::size_t b = 0; b < fold.held.size(); ++b) {
-      const auto s = static_cast<std::size_t>(fold.held[b]);
-      full[s] = classes.class_symbols[static_cast<std::size_t>(fold.full[b])];
-      relevant[s] = classes.class_symbols[static_cast<std::size_t>(fold.relevant[b])];
-      mean[s] = classes.class_symbols[static_cast<std::size_t>(fold.mean[b])];
-    }
+  const auto [full, relevant, mean] = predictions_by_sample(result, classes, samples);
   auto out = set.create(predictions_file_name);
   out.text("sample\tfold\tlabel\tfull\trelevant\tmean\n");
   for (std::size_t s = 0; s < samples; ++s) {
@@ -71,12 +71,11 @@ void write_predictions(common::ResultSet& set, const CvResult& result,
 
 void write_genes(common::ResultSet& set, const CvResult& result, int genes,
                  const std::vector<std::string>* names) {
-  const std::vector<GeneChoices> counts = gene_choices(result, genes);
+  // Sparse, so that memory follows the chosen genes: a merge takes the gene count from its files.
   auto out = set.create(genes_file_name);
   out.text(names ? "gene\tleader\tmember\ttop\tname\n" : "gene\tleader\tmember\ttop\n");
-  for (int g = 1; g <= genes; ++g) {
-    const GeneChoices& c = counts[static_cast<std::size_t>(g)];
-    if (!c.any()) continue;
+  for (const auto& [g, c] : chosen_genes(result)) {
+    if (g < 1 || g > genes) continue;
     out.integer(g);
     for (int value : {c.leader, c.member, c.top}) {
       out.text("\t");
@@ -93,6 +92,21 @@ void write_genes(common::ResultSet& set, const CvResult& result, int genes,
 }
 
 }  // namespace
+
+SamplePredictions predictions_by_sample(const CvResult& result,
+                                        const common::ClassSymbols<int>& classes,
+                                        std::size_t samples) {
+  SamplePredictions p{std::vector<int>(samples), std::vector<int>(samples),
+                      std::vector<int>(samples)};
+  for (const FoldOutcome& fold : result.folds)
+    for (std::size_t b = 0; b < fold.held.size(); ++b) {
+      const auto s = static_cast<std::size_t>(fold.held[b]);
+      p.full[s] = classes.class_symbols[static_cast<std::size_t>(fold.full[b])];
+      p.relevant[s] = classes.class_symbols[static_cast<std::size_t>(fold.relevant[b])];
+      p.mean[s] = classes.class_symbols[static_cast<std::size_t>(fold.mean[b])];
+    }
+  return p;
+}
 
 void write_cv_files(common::ResultSet& set, const CvResult& result,
                     const common::ClassSymbols<int>& classes, const std::vector<int>& labels,

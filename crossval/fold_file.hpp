@@ -1,14 +1,15 @@
-// One fold of a cross-validation run as a job of its own: the file it leaves (cv_fold-I.tsv),
-// and the merge of a complete set of such files into the files of a single run.
+// One fold of a cross-validation run as a job of its own: the file it leaves (cv_fold-I.tsv).
 //
 // Fold I >= 1 holds its samples' predictions and its selection; fold 0 stands for the selection
 // on all samples and holds the correct counts of the two optimistic figures. Every file starts
 // with what it was computed from: the table's size and checksum, the fold count, the seed and
-// the threshold, so that files of different runs are never merged.
+// the threshold, so that files of different runs are never merged; every file ends with a line
+// that proves it whole (crossval/fold_file_lines.hpp).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/output/result_set.hpp"
@@ -19,6 +20,8 @@ namespace crossval {
 
 // "cv_fold-I.tsv".
 std::string fold_file_name(int fold);
+// Whether `name` has the form of a fold file's name, cv_fold-*.tsv.
+bool is_fold_file_name(std::string_view name);
 
 // What a run was computed from; all fold files of one run agree on it.
 struct RunIdentity {
@@ -38,18 +41,5 @@ void write_fold_file(common::ResultSet& set, const RunIdentity& run, int fold,
 
 // Stages cv_fold-0.tsv with the correct counts of the selection on all samples.
 void write_whole_file(common::ResultSet& set, const RunIdentity& run, const Scores& scores);
-
-// Everything a complete set of fold files holds, put back together.
-struct MergedRun {
-  RunIdentity run;
-  std::vector<int> labels;            // by sample
-  common::ClassSymbols<int> classes;  // of the labels
-  CvResult result;                    // folds, fold of each sample, every score
-};
-
-// Reads every cv_fold-*.tsv of `folder`. Fails with Fault::input_file naming the file and what
-// is wrong when a file is malformed, a fold is missing or comes twice, the files disagree on
-// what they were computed from, or the samples' folds are not the ones the seed deals.
-MergedRun merge_fold_files(const std::string& folder);
 
 }  // namespace crossval

@@ -137,7 +137,7 @@ FoldOutcome run_fold(const CvSetup& setup, int fold, std::span<const int> held,
   const int training_class_count =
       common::collect_class_symbols(std::span<const int>(scratch.training_labels)).count();
   const geneclust::Selection selection = geneclust::select_genes(
-      columns, scratch.training_labels, training_class_count, setup.threshold);
+      columns, scratch.training_labels, training_class_count, setup.threshold, setup.pool);
 
   SelectionFeatures& features = scratch.features;
   selection_features(table.by_gene, samples, scratch.moments, selection, features);

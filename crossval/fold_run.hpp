@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "common/base/thread_pool.hpp"
 #include "common/table/class_symbols.hpp"
 #include "common/table/sample_table.hpp"
 #include "crossval/input_floats.hpp"
@@ -23,6 +24,9 @@ struct CvSetup {
   // Distances over every feature between all pairs of samples (row-major, N x N), or empty
   // when the table has too many samples to hold them; then each fold computes its own rows.
   std::span<const float> full_distances;
+  // The pool the folds run on: a fold's selection lends its work to the threads that the
+  // other folds leave idle (none: the fold's thread alone).
+  common::ThreadPool* pool = nullptr;
 };
 
 struct FoldOutcome {

@@ -43,7 +43,7 @@ mkdir -p "$findings"
 
 # harness:corpus (the differential harnesses share the corpora of the plain runs)
 pairs=(sample_table:sample_table number_parse:number_parse geneclust_run:geneclust_run
-  looeval_run:looeval_run sampletable_readers:sampletable_readers)
+  looeval_run:looeval_run sampletable_readers:sampletable_readers fold_file:fold_file)
 if grep -q '^GENECLUST_BASELINE_DIR:PATH=/' build/fuzz/CMakeCache.txt; then
   pairs+=(geneclust_vs_baseline:geneclust_run looeval_vs_baseline:looeval_run)
 else

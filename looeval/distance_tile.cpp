@@ -13,8 +13,23 @@ constexpr int feature_chunk = 256;  // features per sweep, so a block stays in L
 
 }  // namespace
 
-DistanceTile::DistanceTile(Kernel kernel)
-    : avx2_(kernel == Kernel::fastest && __builtin_cpu_supports("avx2")) {}
+bool DistanceTile::supported(Kernel kernel) {
+  switch (kernel) {
+    case Kernel::avx512:
+      return __builtin_cpu_supports("avx512f");
+    case Kernel::avx2:
+      return __builtin_cpu_supports("avx2");
+    default:
+      return true;
+  }
+}
+
+DistanceTile::DistanceTile(Kernel kernel) : kernel_(kernel) {
+  if (kernel_ == Kernel::fastest)
+    kernel_ = supported(Kernel::avx512) ? Kernel::avx512
+              : supported(Kernel::avx2) ? Kernel::avx2
+                                        : Kernel::generic;
+}
 
 TileTable::TileTable(const float* by_gene, int samples, int features, bool packed)
     : by_gene_(by_gene),
@@ -71,10 +86,15 @@ void DistanceTile::compute(const TileTable& table, int row_first, int row_count,
     chunk.j0 = j0;
     chunk.j1 = std::min(features, j0 + feature_chunk);
     chunk.last = chunk.j1 == features;
-    if (avx2_) {
-      tile_kernel::add_chunk_avx2(chunk);
-    } else {
-      tile_kernel::add_chunk_generic(chunk);
+    switch (kernel_) {
+      case Kernel::avx512:
+        tile_kernel::add_chunk_avx512(chunk);
+        break;
+      case Kernel::avx2:
+        tile_kernel::add_chunk_avx2(chunk);
+        break;
+      default:
+        tile_kernel::add_chunk_generic(chunk);
     }
   }
 }

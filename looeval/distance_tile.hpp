@@ -49,9 +49,11 @@ class PairSink {
 // Scratch of the tile kernel; one per thread of work.
 class DistanceTile {
  public:
-  // The kernel for AVX2 where the processor has it, or the one for any x86-64 processor.
-  enum class Kernel { fastest, generic };
+  // The widest kernel the processor can run (AVX-512, else AVX2), or one of them by name (the
+  // processor must have it: see supported), or the one for any x86-64 processor.
+  enum class Kernel { fastest, avx512, avx2, generic };
   explicit DistanceTile(Kernel kernel = Kernel::fastest);
+  static bool supported(Kernel kernel);
 
   // For every row sample row_first.. (row_count) and column sample column_first..
   // (column_count), both firsts multiples of TileTable::group, computes the float sum over
@@ -62,7 +64,7 @@ class DistanceTile {
                int column_count, PairSink& sink);
 
  private:
-  bool avx2_;
+  Kernel kernel_;               // the one chosen: never fastest
   std::vector<float> partial_;  // the sums between feature chunks, when there are several
 };
 

@@ -1,4 +1,5 @@
-// The arithmetic of DistanceTile, built twice: for AVX2 and for any x86-64 processor.
+// The arithmetic of DistanceTile, built three times: for AVX-512, for AVX2 and for any x86-64
+// processor.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +25,7 @@ struct Chunk {
   PairSink* sink;
 };
 
+void add_chunk_avx512(const Chunk& chunk);
 void add_chunk_avx2(const Chunk& chunk);
 void add_chunk_generic(const Chunk& chunk);
 

@@ -7,8 +7,10 @@ namespace looeval::tile_kernel {
 namespace {
 
 struct Avx2Lanes {
+  typedef lane8 Vector;
+  static constexpr int width = 8;
   // One bit per lane of `sums` not above `bounds` (a NaN is above nothing).
-  static unsigned not_above(const lane8& sums, const lane8& bounds) {
+  static unsigned not_above(const Vector& sums, const Vector& bounds) {
     return static_cast<unsigned>(_mm256_movemask_ps(_mm256_cmp_ps(sums, bounds, _CMP_NGT_UQ)));
   }
 };

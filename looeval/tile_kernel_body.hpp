@@ -1,5 +1,6 @@
-// The body of the tile kernel, included once per instruction set (tile_kernel_avx2.cpp,
-// tile_kernel_generic.cpp) with `Lanes` saying how to turn comparisons into bits. Everything
+// The body of the tile kernel, included once per instruction set (tile_kernel_avx512.cpp,
+// tile_kernel_avx2.cpp, tile_kernel_generic.cpp) with `Lanes` saying how wide a vector is and
+// how to turn comparisons into bits. Everything
 // here has internal linkage, so that no copy built for AVX2 can stand in for another.
 #pragma once
 
@@ -13,45 +14,57 @@
 namespace looeval::tile_kernel {
 namespace {
 
-// Eight floats; every lane is computed on its own, in the same order as a scalar loop, so
-// vectorising across pairs changes no bit (contraction into FMA is off for the whole build).
+// Eight floats (sixteen with AVX-512); every lane is computed on its own, in the same order as
+// a scalar loop, so vectorising across pairs changes no bit (contraction into FMA is off for
+// the whole build).
 typedef float lane8 __attribute__((vector_size(32)));
+typedef float lane16 __attribute__((vector_size(64)));
 
-constexpr int group = 16;      // columns sharing each loaded row value: two lane8
+constexpr int group = 16;      // columns sharing each loaded row value
 constexpr int group_rows = 4;  // rows sharing each loaded group of columns
 
-// Loads and stores of eight floats at any float address (memcpy: unaligned moves whatever
-// the compiler assumes of a vector type's alignment; by reference, as the generic build passes
-// no 32-byte vector in a register).
-[[gnu::always_inline]] inline void load(lane8& value, const float* place) {
+// Loads and stores of a vector at any float address (memcpy: unaligned moves whatever the
+// compiler assumes of a vector type's alignment; by reference, as the generic build passes no
+// 32-byte vector in a register).
+template <class Vector>
+[[gnu::always_inline]] inline void load(Vector& value, const float* place) {
   std::memcpy(&value, place, sizeof value);
 }
-[[gnu::always_inline]] inline void store(float* place, const lane8& value) {
+template <class Vector>
+[[gnu::always_inline]] inline void store(float* place, const Vector& value) {
   std::memcpy(place, &value, sizeof value);
 }
 [[gnu::always_inline]] inline int smaller(int a, int b) {
   return a < b ? a : b;
 }
 
+// `Lanes` gives the vector (Lanes::Vector, of Lanes::width floats, width dividing the group)
+// and not_above(sums, bounds): one bit per lane of `sums` not above `bounds` (a NaN is above
+// nothing). A group of columns is `parts` vectors.
+template <class Lanes>
+constexpr int parts = group / Lanes::width;
+
 // The pairs of a group whose sums are not above one of their bounds go to the sink one by
 // one; the others cost a few vector comparisons.
 template <class Lanes>
-[[gnu::always_inline]] inline void hand_on(const Chunk& k, int r0, int c0, const lane8* low,
-                                           const lane8* high) {
+[[gnu::always_inline]] inline void hand_on(const Chunk& k, int r0, int c0,
+                                           const typename Lanes::Vector (*sums)[parts<Lanes>]) {
+  using Vector = typename Lanes::Vector;
+  constexpr int width = Lanes::width;
   const float* bounds = k.sum_bounds;
   const int row = k.row_first + r0;
   const int column = k.column_first + c0;
-  lane8 column_low;
-  lane8 column_high;
-  load(column_low, bounds + column);
-  load(column_high, bounds + column + 8);
+  Vector column_bound[parts<Lanes>];
+  for (int p = 0; p < parts<Lanes>; ++p) load(column_bound[p], bounds + column + p * width);
   unsigned passing[group_rows];
   unsigned any = 0;
   for (int r = 0; r < group_rows; ++r) {
-    const lane8 row_bound = lane8{} + bounds[row + r];
-    passing[r] = Lanes::not_above(low[r], row_bound) | Lanes::not_above(low[r], column_low) |
-                 (Lanes::not_above(high[r], row_bound) | Lanes::not_above(high[r], column_high))
-                     << 8;
+    const Vector row_bound = Vector{} + bounds[row + r];
+    passing[r] = 0;
+    for (int p = 0; p < parts<Lanes>; ++p)
+      passing[r] |=
+          (Lanes::not_above(sums[r][p], row_bound) | Lanes::not_above(sums[r][p], column_bound[p]))
+          << (p * width);
     any |= passing[r];
   }
   if (any == 0) return;
@@ -65,12 +78,11 @@ template <class Lanes>
       wanted &= first <= 0 ? ~0u : first >= group ? 0u : ~0u << first;
     }
     if (wanted == 0) continue;
-    float sums[group];
-    std::memcpy(sums, &low[r], sizeof low[r]);
-    std::memcpy(sums + 8, &high[r], sizeof high[r]);
+    float row_sums[group];
+    std::memcpy(row_sums, &sums[r][0], sizeof row_sums);
     for (; wanted != 0; wanted &= wanted - 1) {
       const int c = __builtin_ctz(wanted);
-      k.sink->take(row + r, column + c, sums[c]);
+      k.sink->take(row + r, column + c, row_sums[c]);
     }
   }
 }
@@ -82,38 +94,32 @@ template <class Lanes>
 [[gnu::always_inline]] inline void add_features(const Chunk& k, int r0, int c0, const float* rows,
                                                 std::size_t row_step, const float* columns,
                                                 std::size_t column_step) {
+  using Vector = typename Lanes::Vector;
+  constexpr int width = Lanes::width;
+  constexpr int p_count = parts<Lanes>;
   // Without several chunks there is no buffer of partial sums (and no pointer into it).
   float* partial =
       k.partial == nullptr ? nullptr : k.partial + static_cast<std::size_t>(r0) * k.stride + c0;
-  lane8 low[group_rows];
-  lane8 high[group_rows];
-  for (int r = 0; r < group_rows; ++r) {
-    low[r] = lane8{};
-    high[r] = lane8{};
-    if (k.j0 > 0) {
-      load(low[r], partial + r * k.stride);
-      load(high[r], partial + r * k.stride + 8);
+  Vector sums[group_rows][p_count];
+  for (int r = 0; r < group_rows; ++r)
+    for (int p = 0; p < p_count; ++p) {
+      sums[r][p] = Vector{};
+      if (k.j0 > 0) load(sums[r][p], partial + r * k.stride + p * width);
     }
-  }
   for (int j = k.j0; j < k.j1; ++j) {
-    lane8 x_low;
-    lane8 x_high;
-    load(x_low, columns + j * column_step);
-    load(x_high, columns + j * column_step + 8);
+    Vector x[p_count];
+    for (int p = 0; p < p_count; ++p) load(x[p], columns + j * column_step + p * width);
     for (int r = 0; r < group_rows; ++r) {
       const float y = rows[j * row_step + r];
-      add_squared_difference(low[r], x_low, y);
-      add_squared_difference(high[r], x_high, y);
+      for (int p = 0; p < p_count; ++p) add_squared_difference(sums[r][p], x[p], y);
     }
   }
   if (k.last) {
-    hand_on<Lanes>(k, r0, c0, low, high);
+    hand_on<Lanes>(k, r0, c0, sums);
     return;
   }
-  for (int r = 0; r < group_rows; ++r) {
-    store(partial + r * k.stride, low[r]);
-    store(partial + r * k.stride + 8, high[r]);
-  }
+  for (int r = 0; r < group_rows; ++r)
+    for (int p = 0; p < p_count; ++p) store(partial + r * k.stride + p * width, sums[r][p]);
 }
 
 // Every group of the pair of blocks; when a block meets itself, only the groups that hold a

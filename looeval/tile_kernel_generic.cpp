@@ -5,8 +5,10 @@ namespace looeval::tile_kernel {
 namespace {
 
 struct GenericLanes {
+  typedef lane8 Vector;
+  static constexpr int width = 8;
   // One bit per lane of `sums` not above `bounds` (a NaN is above nothing).
-  static unsigned not_above(const lane8& sums, const lane8& bounds) {
+  static unsigned not_above(const Vector& sums, const Vector& bounds) {
     unsigned bits = 0;
     for (int i = 0; i < 8; ++i) bits |= static_cast<unsigned>(!(sums[i] > bounds[i])) << i;
     return bits;

@@ -376,10 +376,7 @@ bool names(int argc, char** argv) {
 }  // namespace
 
 int run_sampletable(int argc, char** argv) {
-  const common::Reporting reporting{"sampletable", /*fault_messages=*/false,
-                                    /*usage_error_status=*/2,
-                                    "Try 'sampletable --help' for the usage."};
-  return common::run_guarded(reporting, [&] {
+  return common::run_guarded(common::named_options_reporting("sampletable"), [&] {
     const std::string command = argc > 1 ? argv[1] : "";
     bool done = true;
     if (command == "-h" || command == "--help") {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -50,18 +51,79 @@ class NoSink final : public looeval::PairSink {
   std::vector<float> bounds_;
 };
 
-// args: block, features; one pair of distinct blocks.
+using Kernel = looeval::DistanceTile::Kernel;
+
+// args: block, features, kernel (0 AVX-512, 1 AVX2, 2 generic); one pair of distinct blocks.
+// Items are pair-feature updates (a difference squared and added), as in the limit below.
 void distance_tile(benchmark::State& state) {
   const int block = static_cast<int>(state.range(0));
   const int m = static_cast<int>(state.range(1));
+  const Kernel kernels[] = {Kernel::avx512, Kernel::avx2, Kernel::generic};
+  const Kernel kernel = kernels[state.range(2)];
+  if (!looeval::DistanceTile::supported(kernel)) {
+    state.SkipWithError("the processor lacks this kernel's instructions");
+    return;
+  }
   const common::SampleTable<float> table = synthetic_table(2 * block, m);
   const looeval::TileTable in_place(table.by_gene.data(), 2 * block, m, false);
-  looeval::DistanceTile tile;
+  looeval::DistanceTile tile(kernel);
   NoSink sink(2 * block);
   for (auto _ : state) tile.compute(in_place, 0, block, block, block, sink);
   state.SetItemsProcessed(state.iterations() * block * block * static_cast<int64_t>(m));
 }
-BENCHMARK(distance_tile)->Args({256, 50})->Args({128, 5000})->Args({32, 5000});
+BENCHMARK(distance_tile)
+    ->Args({256, 50, 0})
+    ->Args({256, 50, 1})
+    ->Args({128, 5000, 0})
+    ->Args({128, 5000, 1})
+    ->Args({32, 5000, 0})
+    ->Args({32, 5000, 1});
+
+// The processor's limit for the kernel's arithmetic: subtract, multiply and add (no FMA), on
+// vectors held in registers, eight independent sums; each round reads its eight subtrahends
+// from memory, as the kernel does its rows' values (and so that no difference can be computed
+// once for all rounds). Items are lane updates per second.
+typedef float lane8 __attribute__((vector_size(32)));
+typedef float lane16 __attribute__((vector_size(64)));
+
+volatile float subtrahends[8] = {0.5f, 0.25f, 0.125f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f};
+
+template <class Vector>
+[[gnu::always_inline]] inline float subtract_multiply_add(std::int64_t rounds) {
+  Vector sums[8] = {};
+  Vector x[8];
+  for (int a = 0; a < 8; ++a) x[a] = Vector{} + static_cast<float>(a) * 1e-3f;
+  for (std::int64_t i = 0; i < rounds; ++i) {
+    for (int a = 0; a < 8; ++a) {
+      const Vector d = x[a] - subtrahends[a];
+      const Vector square = d * d;
+      sums[a] = sums[a] + square;
+    }
+  }
+  float total = 0.0f;
+  for (int a = 0; a < 8; ++a) total += sums[a][0];
+  return total;
+}
+
+__attribute__((target("avx512f"))) float limit_512(std::int64_t rounds) {
+  return subtract_multiply_add<lane16>(rounds);
+}
+__attribute__((target("avx2"))) float limit_256(std::int64_t rounds) {
+  return subtract_multiply_add<lane8>(rounds);
+}
+
+// args: vector bits (512 or 256).
+void subtract_multiply_add_limit(benchmark::State& state) {
+  const bool wide = state.range(0) == 512;
+  if (!looeval::DistanceTile::supported(wide ? Kernel::avx512 : Kernel::avx2)) {
+    state.SkipWithError("the processor lacks these vectors");
+    return;
+  }
+  constexpr std::int64_t rounds = 1 << 16;
+  for (auto _ : state) benchmark::DoNotOptimize(wide ? limit_512(rounds) : limit_256(rounds));
+  state.SetItemsProcessed(state.iterations() * rounds * 8 * (wide ? 16 : 8));
+}
+BENCHMARK(subtract_multiply_add_limit)->Arg(512)->Arg(256);
 
 // args: n, distinct values (0: continuous). The vote's selection for one query.
 void first_places(benchmark::State& state) {
@@ -100,6 +162,10 @@ BENCHMARK(leave_one_out)
     ->Args({10000, 50, 0})
     ->Args({2000, 5000, 1})
     ->Args({2000, 5000, 0})
+    ->Args({2000, 20000, 1})
+    ->Args({2000, 20000, 8})
+    ->Args({50000, 50, 1})
+    ->Args({50000, 50, 8})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();

@@ -21,8 +21,9 @@ bool threads_follow_work();
 
 // The threads worth using for `operations` of work (about a nanosecond each: a value read and
 // compared or added), at most `threads`: one per least_operations_per_thread, at least 1. A
-// thread's start or wake-up costs tens of microseconds; this much work pays for it many times.
-constexpr double least_operations_per_thread = 1 << 18;
+// thread's start or wake-up costs tens of microseconds, far more on a busy machine; a few
+// milliseconds of work pay for it many times.
+constexpr double least_operations_per_thread = 1 << 21;
 int threads_for_work(double operations, int threads);
 
 }  // namespace common

@@ -18,13 +18,18 @@ void write_items(TextWriter& out, int count, int per_chunk, ThreadPool* pool,
   std::vector<std::string> texts(static_cast<std::size_t>(wave));
   for (int first = 0; first < chunks; first += wave) {
     const int in_wave = std::min(wave, chunks - first);
-    pool->run(in_wave, [&](int task, int) {
-      TextWriter memory = TextWriter::in_memory();
-      const int from = (first + task) * per_chunk;
-      const int to = std::min(count, from + per_chunk);
-      for (int i = from; i < to; ++i) format(memory, i);
-      texts[static_cast<std::size_t>(task)] = memory.take_text();
-    });
+    // A run of about 64 KiB of text is about a millisecond's formatting.
+    const int width = pool->threads_for(static_cast<double>(in_wave) * (1 << 20));
+    pool->run(
+        in_wave,
+        [&](int task, int) {
+          TextWriter memory = TextWriter::in_memory();
+          const int from = (first + task) * per_chunk;
+          const int to = std::min(count, from + per_chunk);
+          for (int i = from; i < to; ++i) format(memory, i);
+          texts[static_cast<std::size_t>(task)] = memory.take_text();
+        },
+        width);
     for (int task = 0; task < in_wave; ++task) {
       out.text(texts[static_cast<std::size_t>(task)]);
       texts[static_cast<std::size_t>(task)].clear();

@@ -7,7 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -21,84 +24,21 @@
 #include "geneclust/gene_columns.hpp"
 #include "geneclust/result_files.hpp"
 #include "results/file_names.hpp"
+#include "tests/crossval/cv_runs.hpp"
 #include "tests/support/process.hpp"
 
 namespace {
 
+using cv_test::accuracies;
+using cv_test::Files;
+using cv_test::files_in;
+using cv_test::noise_table;
+using cv_test::random_table;
+using cv_test::run_in;
 using test_support::read_file;
 using test_support::RunResult;
 using test_support::ScratchDir;
 using test_support::write_file;
-
-using Files = std::map<std::string, std::string>;
-
-RunResult run_in(const ScratchDir& dir, const std::vector<std::string>& args,
-                 const char* program = GENECLUST_CV_PATH) {
-  std::vector<std::string> argv = {program};
-  argv.insert(argv.end(), args.begin(), args.end());
-  test_support::RunOptions options = test_support::in_dir(dir.path());
-  options.env["OMP_DYNAMIC"] = "false";  // small tables too use every thread of -j
-  return test_support::run_program(argv, options);
-}
-
-Files files_in(const std::string& dir, const std::string& except) {
-  Files files = test_support::read_files(dir);
-  files.erase(except);
-  return files;
-}
-
-// A table of `samples` x `genes` values from a few levels (ties) with some signal, labels of
-// `classes` values in shuffled order.
-std::string random_table(unsigned seed, int samples, int genes, int classes) {
-  std::mt19937 rng(seed);
-  std::ostringstream t;
-  t << samples << " " << genes << " " << classes << "\n";
-  std::vector<int> labels;
-  for (int i = 0; i < samples; ++i) labels.push_back(10 * (i % classes) - 7);
-  std::shuffle(labels.begin(), labels.end(), rng);
-  for (int i = 0; i < samples; ++i) {
-    for (int j = 0; j < genes; ++j) {
-      const int level = static_cast<int>(rng() % 7);
-      const double value = j % 3 == 0 ? level + 0.5 * labels[static_cast<std::size_t>(i)] : level;
-      t << value << " ";
-    }
-    t << labels[static_cast<std::size_t>(i)] << "\n";
-  }
-  return t.str();
-}
-
-std::string noise_table(unsigned seed, int samples, int genes) {
-  std::mt19937 rng(seed);
-  std::normal_distribution<double> noise(0.0, 1.0);
-  std::ostringstream t;
-  t << samples << " " << genes << " 2\n";
-  char number[32];
-  for (int i = 0; i < samples; ++i) {
-    for (int j = 0; j < genes; ++j) {
-      std::snprintf(number, sizeof number, "%.4f ", noise(rng));
-      t << number;
-    }
-    t << 1 + i % 2 << "\n";
-  }
-  return t.str();
-}
-
-// The accuracy column of cv_accuracy.tsv, by "features selection".
-std::map<std::string, std::string> accuracies(const std::string& tsv) {
-  std::map<std::string, std::string> rows;
-  std::istringstream in(tsv);
-  std::string line;
-  std::getline(in, line);
-  EXPECT_EQ(line, "features\tselection\tcorrect\tsamples\taccuracy");
-  while (std::getline(in, line)) {
-    std::vector<std::string> fields;
-    std::istringstream split(line);
-    for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
-    EXPECT_EQ(fields.size(), 5u) << line;
-    if (fields.size() == 5) rows[fields[0] + " " + fields[1]] = fields[4];
-  }
-  return rows;
-}
 
 // looeval's accuracy figure for `table`, without its padding.
 std::string looeval_accuracy(const ScratchDir& dir, const std::string& table) {
@@ -131,8 +71,8 @@ TEST(CrossvalRun, WholeTableResultsAreGeneclustsAndLeaveOneOutOnEveryValueIsLooe
 
     Files ours = files_in(cv.path(), "t.txt");
     const auto rows = accuracies(ours["cv_accuracy.tsv"]);
-    for (const char* name :
-         {"cv_accuracy.tsv", "cv_predictions.tsv", "cv_genes.tsv", "clusters.tsv", "run.json"})
+    for (const char* name : {"cv_accuracy.tsv", "cv_predictions.tsv", "cv_genes.tsv",
+                             "cv_stability.tsv", "clusters.tsv", "run.json"})
       ASSERT_EQ(ours.erase(name), 1u) << name;
     EXPECT_EQ(ours, files_in(gc.path(), "t.txt"));
     EXPECT_EQ(rows.at("full none"), looeval_accuracy(gc, "t.txt"));
@@ -322,6 +262,82 @@ TEST(CrossvalRun, PredictionsAndGeneCountsAgreeWithTheAccuracies) {
   EXPECT_GT(listed, 0);
 }
 
+// The lines of `text` with the tab-separated cells at `columns` (from 0) replaced by
+// `replace(cell, line)`.
+std::string with_cells(
+    const std::string& text, const std::vector<std::size_t>& columns,
+    const std::function<std::string(const std::string&, const std::string&)>& replace) {
+  std::istringstream lines(text);
+  std::string line, out;
+  std::getline(lines, line);
+  out = line + "\n";
+  while (std::getline(lines, line)) {
+    std::vector<std::string> cells;
+    std::istringstream split(line);
+    for (std::string cell; std::getline(split, cell, '\t');) cells.push_back(cell);
+    if (line.back() == '\t') cells.emplace_back();
+    for (std::size_t c : columns) cells[c] = replace(cells[c], line);
+    for (std::size_t c = 0; c < cells.size(); ++c) out += (c ? "\t" : "") + cells[c];
+    out += "\n";
+  }
+  return out;
+}
+
+TEST(CrossvalRun, ClassAndGeneNamesReachTheFilesForPeople) {
+  ScratchDir dir;
+  write_file(dir.file("t.txt"), random_table(4, 20, 30, 2));  // labels -7 and 3
+  std::string names = "# class -7\tALL\n# class 3\tAML\n";
+  for (int g = 1; g <= 30; ++g) names += std::to_string(g) + "\tgene" + std::to_string(g) + "\t\n";
+  write_file(dir.file("t.names"), names);
+  ASSERT_EQ(run_in(dir, {"-f", "t.txt", "-k", "4", "-o", "plain"}).status, 0);
+  const RunResult run = run_in(dir, {"-f", "t.txt", "-k", "4", "-n", "t.names", "-o", "named"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  Files plain = test_support::read_files(dir.file("plain"));
+  Files named = test_support::read_files(dir.file("named"));
+  EXPECT_EQ(plain.count("cv_predictions_named.tsv"), 0u);
+  EXPECT_EQ(named["cv_predictions_named.tsv"],
+            with_cells(plain["cv_predictions.tsv"], {2, 3, 4, 5},
+                       [](const std::string& label, const std::string&) {
+                         return label == "-7" ? "ALL" : label == "3" ? "AML" : "?" + label;
+                       }));
+  EXPECT_EQ(named["cv_stability.tsv"],
+            with_cells(plain["cv_stability.tsv"], {1},
+                       [](const std::string& name, const std::string& line) {
+                         return name.empty() ? "gene" + line.substr(0, line.find('\t')) : "?";
+                       }));
+  // The rows by folds chosen, then folds led, then rank on all samples.
+  std::map<int, int> rank;
+  std::istringstream ranking(plain["RelevanceValues_1.txt"]);
+  for (std::string line; std::getline(ranking, line);) {
+    int r = 0, g = 0;
+    float value = 0;
+    if (std::sscanf(line.c_str(), "Gene %d::%f\tIndex::%d", &r, &value, &g) == 3) rank[g] = r;
+  }
+  std::istringstream stability(plain["cv_stability.tsv"]);
+  std::string line;
+  std::getline(stability, line);
+  EXPECT_EQ(line, "gene\tname\tshare\tleader\tmember\ttop\trelevance");
+  std::vector<std::array<int, 3>> keys;
+  while (std::getline(stability, line)) {
+    int gene, leader, member, top;
+    float share, relevance;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%d\t\t%f\t%d\t%d\t%d\t%f", &gene, &share, &leader, &member,
+                          &top, &relevance),
+              6)
+        << line;
+    EXPECT_FLOAT_EQ(share, static_cast<float>(leader + member) / 4) << line;
+    keys.push_back({-(leader + member), -leader, rank.at(gene)});
+  }
+  EXPECT_GT(keys.size(), 0u);
+  EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+  for (const char* name : {"cv_predictions_named.tsv", "cv_stability.tsv", "cv_genes.tsv",
+                           "clusters.tsv", "run.json"}) {
+    named.erase(name);
+    plain.erase(name);
+  }
+  EXPECT_EQ(named, plain);
+}
+
 TEST(CrossvalRun, BadCommandLinesAndTablesAreRefusedBeforeAnythingIsWritten) {
   const std::string good = random_table(3, 12, 6, 2);
   const struct Case {
@@ -383,103 +399,6 @@ TEST(CrossvalRun, HelpAndVersion) {
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("geneclust-cv ", 0), 0u);
   EXPECT_TRUE(test_support::list_dir(dir.path()).empty());
-}
-
-}  // namespace
-
-namespace {
-
-// Runs every fold of `table_file` in `dir` as a job of its own.
-void run_fold_jobs(const ScratchDir& dir, const std::string& table_file,
-                   const std::vector<std::string>& settings, int folds) {
-  for (int fold = 0; fold <= folds; ++fold) {
-    std::vector<std::string> args = {"-f",     table_file,           "-k", std::to_string(folds),
-                                     "--fold", std::to_string(fold), "-o", "jobs"};
-    args.insert(args.end(), settings.begin(), settings.end());
-    const RunResult run = run_in(dir, args);
-    ASSERT_EQ(run.status, 0) << run.err;
-  }
-}
-
-TEST(CrossvalFolds, JobsMergedGiveTheFilesOfASingleRun) {
-  ScratchDir dir;
-  write_file(dir.file("t.txt"), random_table(6, 29, 40, 3));
-  run_fold_jobs(dir, "t.txt", {"-s", "5", "-t", "0.8"}, 4);
-  const RunResult merge = run_in(dir, {"--merge", "jobs"});
-  ASSERT_EQ(merge.status, 0) << merge.err;
-  ASSERT_EQ(run_in(dir, {"-f", "t.txt", "-k", "4", "-s", "5", "-t", "0.8", "-o", "single"}).status,
-            0);
-  Files merged = test_support::read_files(dir.file("jobs"));
-  Files single = test_support::read_files(dir.file("single"));
-  for (int fold = 0; fold <= 4; ++fold)
-    EXPECT_EQ(merged.erase("cv_fold-" + std::to_string(fold) + ".tsv"), 1u) << fold;
-  // run.json records each run's own command line.
-  EXPECT_EQ(merged.erase("run.json"), 1u);
-  EXPECT_EQ(single.erase("run.json"), 1u);
-  EXPECT_EQ(merged, single);
-}
-
-TEST(CrossvalFolds, AnIncompleteOrMixedSetIsRefused) {
-  ScratchDir dir;
-  write_file(dir.file("t.txt"), random_table(6, 29, 40, 3));
-  write_file(dir.file("u.txt"), random_table(7, 29, 40, 3));
-  run_fold_jobs(dir, "t.txt", {}, 3);
-  const auto jobs = test_support::read_files(dir.file("jobs"));
-  // Fold files of runs that differ in one setting each, to mix in.
-  const struct {
-    std::string table;
-    std::vector<std::string> settings;
-  } others[] = {{"t.txt", {"-s", "2"}}, {"t.txt", {"-t", "0.8"}}, {"u.txt", {}}};
-  std::vector<std::string> other_fold_2;
-  for (const auto& other : others) {
-    ScratchDir o;
-    write_file(o.file(other.table), read_file(dir.file(other.table)));
-    std::vector<std::string> args = {"-f", other.table, "-k", "3", "--fold", "2", "-o", "x"};
-    args.insert(args.end(), other.settings.begin(), other.settings.end());
-    ASSERT_EQ(run_in(o, args).status, 0);
-    other_fold_2.push_back(read_file(o.file("x/cv_fold-2.tsv")));
-  }
-  std::string four_folds;
-  {
-    ScratchDir o;
-    write_file(o.file("t.txt"), read_file(dir.file("t.txt")));
-    ASSERT_EQ(run_in(o, {"-f", "t.txt", "-k", "4", "--fold", "2", "-o", "x"}).status, 0);
-    four_folds = read_file(o.file("x/cv_fold-2.tsv"));
-  }
-
-  const struct Case {
-    std::string what;
-    std::string name;                     // the file to change
-    std::optional<std::string> contents;  // nothing: removed
-    std::string says;
-  } cases[] = {
-      {"a missing fold", "cv_fold-2.tsv", std::nullopt, "cv_fold-2.tsv missing"},
-      {"the selection on all samples missing", "cv_fold-0.tsv", std::nullopt,
-       "cv_fold-0.tsv missing"},
-      {"another seed", "cv_fold-2.tsv", other_fold_2[0], "comes from another run"},
-      {"another threshold", "cv_fold-2.tsv", other_fold_2[1], "comes from another run"},
-      {"another table", "cv_fold-2.tsv", other_fold_2[2], "comes from another run"},
-      {"another fold count", "cv_fold-2.tsv", four_folds, "comes from another run"},
-      {"a fold under another's name", "cv_fold-3.tsv", jobs.at("cv_fold-2.tsv"),
-       "holds fold 2, which belongs in cv_fold-2.tsv"},
-      {"a fold beyond the count", "cv_fold-4.tsv", jobs.at("cv_fold-3.tsv"), "holds fold 3"},
-      {"a cut file", "cv_fold-1.tsv", jobs.at("cv_fold-1.tsv").substr(0, 60),
-       "jobs/cv_fold-1.tsv:2: malformed sha256 line"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ScratchDir trial;
-    ASSERT_EQ(::mkdir(trial.file("jobs").c_str(), 0755), 0);
-    for (const auto& [name, text] : jobs) write_file(trial.file("jobs/" + name), text);
-    if (c.contents)
-      write_file(trial.file("jobs/" + c.name), *c.contents);
-    else
-      ASSERT_EQ(::unlink(trial.file("jobs/" + c.name).c_str()), 0);
-    const RunResult merge = run_in(trial, {"--merge", "jobs"});
-    EXPECT_EQ(merge.status, 1);
-    EXPECT_NE(merge.err.find(c.says), std::string::npos) << merge.err;
-    EXPECT_FALSE(test_support::file_exists(trial.file("jobs/cv_accuracy.tsv")));
-  }
 }
 
 }  // namespace

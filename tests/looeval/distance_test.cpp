@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -53,61 +54,82 @@ class RecordingSink final : public looeval::PairSink {
   int twice_ = 0;
 };
 
-TEST(DistanceTile, HandsOnThePlainSumsBitForBitAndOnlyThoseWithinABound) {
+using Kernel = looeval::DistanceTile::Kernel;
+
+const char* kernel_name(Kernel kernel) {
+  return kernel == Kernel::avx512 ? "AVX-512" : kernel == Kernel::avx2 ? "AVX2" : "generic";
+}
+
+// One kernel against the plain sums, on tiles of many shapes.
+void expect_plain_sums_within_bounds(Kernel kernel) {
   // Block sizes around the kernel's groups of 4 rows and 16 columns, widths around its chunk
   // of 256 features, M = 0, and a block with itself.
   const int sizes[] = {1, 3, 4, 5, 15, 16, 17, 33, 70};
   const int widths[] = {0, 1, 3, 8, 255, 256, 257, 600};
-  // Both kernels, each reused as a worker does.
-  looeval::DistanceTile tiles[] = {looeval::DistanceTile(looeval::DistanceTile::Kernel::fastest),
-                                   looeval::DistanceTile(looeval::DistanceTile::Kernel::generic)};
+  // Reused as a worker does.
+  looeval::DistanceTile tile(kernel);
   unsigned seed = 0;
   for (int rows : sizes)
     for (int m : widths)
-      for (bool itself : {false, true})
-        for (looeval::DistanceTile& tile : tiles) {
-          std::mt19937 rng(++seed);
-          const int columns = itself ? rows : sizes[rng() % std::size(sizes)];
-          const int row_first = 16 * static_cast<int>(rng() % 3);
-          const int column_first = itself ? row_first : 16 * static_cast<int>(rng() % 3);
-          const int n =
-              std::max(row_first + rows, column_first + columns) + static_cast<int>(rng() % 5);
-          const RandomTable t = random_table(rng, n, m);
-          // The table in place or packed.
-          const bool packed_layout = rng() % 2 == 0;
-          const looeval::TileTable table(t.by_gene.data(), n, m, packed_layout);
-          // No bound at all, or bounds that let through some pairs of each sample.
-          const bool bounded = rng() % 2 == 0;
-          std::vector<float> bounds((n + 15) / 16 * 16, std::numeric_limits<float>::infinity());
-          if (bounded)
-            for (float& b : bounds)
-              b = static_cast<float>(
-                  rng() % 4 == 0 ? 0.0 : std::ldexp(1.0, static_cast<int>(rng() % 60)));
-          RecordingSink sink(bounds, n);
-          tile.compute(table, row_first, rows, column_first, columns, sink);
-          ASSERT_EQ(sink.twice(), 0);
-          const bool same = row_first == column_first && rows == columns;
-          for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < columns; ++c) {
-              const int row = row_first + r;
-              const int column = column_first + c;
-              const float expected =
-                  plain::squared_sum(t.rows[column].data(), t.rows[row].data(), m);
-              const bool wanted =
-                  (!same || r < c) && (!(expected > bounds[row]) || !(expected > bounds[column]));
-              const float got = sink.sum(row, column);
-              if (!wanted) {
-                ASSERT_EQ(got, -1.0f) << "pair " << row << ", " << column << " handed on";
-                continue;
-              }
-              ASSERT_TRUE(same_float(got, expected))
-                  << (&tile == &tiles[0] ? "fastest" : "generic") << " kernel, "
-                  << (packed_layout ? "packed" : "in place") << ", n " << n << ", m " << m
-                  << ", rows from " << row_first << ", columns from " << column_first << ", r " << r
-                  << ", c " << c << ": " << got << " vs " << expected;
+      for (bool itself : {false, true}) {
+        std::mt19937 rng(++seed);
+        const int columns = itself ? rows : sizes[rng() % std::size(sizes)];
+        const int row_first = 16 * static_cast<int>(rng() % 3);
+        const int column_first = itself ? row_first : 16 * static_cast<int>(rng() % 3);
+        const int n =
+            std::max(row_first + rows, column_first + columns) + static_cast<int>(rng() % 5);
+        const RandomTable t = random_table(rng, n, m);
+        // The table in place or packed.
+        const bool packed_layout = rng() % 2 == 0;
+        const looeval::TileTable table(t.by_gene.data(), n, m, packed_layout);
+        // No bound at all, or bounds that let through some pairs of each sample.
+        const bool bounded = rng() % 2 == 0;
+        std::vector<float> bounds((n + 15) / 16 * 16, std::numeric_limits<float>::infinity());
+        if (bounded)
+          for (float& b : bounds)
+            b = static_cast<float>(rng() % 4 == 0 ? 0.0
+                                                  : std::ldexp(1.0, static_cast<int>(rng() % 60)));
+        RecordingSink sink(bounds, n);
+        tile.compute(table, row_first, rows, column_first, columns, sink);
+        ASSERT_EQ(sink.twice(), 0);
+        const bool same = row_first == column_first && rows == columns;
+        for (int r = 0; r < rows; ++r)
+          for (int c = 0; c < columns; ++c) {
+            const int row = row_first + r;
+            const int column = column_first + c;
+            const float expected = plain::squared_sum(t.rows[column].data(), t.rows[row].data(), m);
+            const bool wanted =
+                (!same || r < c) && (!(expected > bounds[row]) || !(expected > bounds[column]));
+            const float got = sink.sum(row, column);
+            if (!wanted) {
+              ASSERT_EQ(got, -1.0f) << "pair " << row << ", " << column << " handed on";
+              continue;
             }
-        }
+            ASSERT_TRUE(same_float(got, expected))
+                << kernel_name(kernel) << " kernel, " << (packed_layout ? "packed" : "in place")
+                << ", n " << n << ", m " << m << ", rows from " << row_first << ", columns from "
+                << column_first << ", r " << r << ", c " << c << ": " << got << " vs " << expected;
+          }
+      }
 }
+
+// Each kernel the processor has; the others are skipped, saying so.
+class EveryKernel : public testing::TestWithParam<Kernel> {};
+
+TEST_P(EveryKernel, HandsOnThePlainSumsBitForBitAndOnlyThoseWithinABound) {
+  if (!looeval::DistanceTile::supported(GetParam()))
+    GTEST_SKIP() << "this processor has no " << kernel_name(GetParam())
+                 << ": that kernel is not run here";
+  expect_plain_sums_within_bounds(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(DistanceTile, EveryKernel,
+                         testing::Values(Kernel::avx512, Kernel::avx2, Kernel::generic),
+                         [](const testing::TestParamInfo<Kernel>& info) {
+                           return std::string(info.param == Kernel::avx512 ? "Avx512"
+                                              : info.param == Kernel::avx2 ? "Avx2"
+                                                                           : "Generic");
+                         });
 
 TEST(QueryDistances, AreThePlainDistancesBitForBit) {
   for (unsigned seed = 0; seed < 200; ++seed) {

@@ -2,10 +2,12 @@
 # The Snakemake workflow runs the folds of two tables as independent jobs and merges them into
 # exactly the files of single geneclust-cv runs. Skipped (status 77) where snakemake is not
 # installed.
-# Usage: run_workflow_test.sh SOURCE_DIR GENECLUST_CV
+# The configuration is of the oldest form (settings at the top level), which keeps working.
+# Usage: run_workflow_test.sh SOURCE_DIR GENECLUST_CV GENECLUST_REPORT
 set -euo pipefail
 source_dir=$1
 cv=$2
+report=$3
 if ! command -v snakemake >/dev/null 2>&1; then
   echo "snakemake is not installed (Debian: apt-get install snakemake): the workflow test is skipped"
   exit 77
@@ -22,6 +24,7 @@ seed: 7
 threshold: 0.8
 output: $work/merged
 geneclust_cv: $cv
+geneclust_report: $report
 CONFIG
 snakemake -s "$source_dir/workflow/Snakefile" --configfile "$work/config.yaml" --cores 2 \
   --directory "$work" --quiet >"$work/snakemake.log" 2>&1 || { cat "$work/snakemake.log"; exit 1; }
@@ -44,12 +47,15 @@ for table in leukaemia noise; do
   for file in "$work/merged/$table"/*; do
     name=$(basename "$file")
     case $name in
-      cv_fold-*.tsv | run.json) ;;
+      cv_fold-*.tsv | run.json | report.html) ;;
       *) [ -e "$work/single/$table/$name" ] || { echo "$table: $name is not a file of a single run"; status=1; } ;;
     esac
   done
+  [ -s "$work/merged/$table/report.html" ] || { echo "$table: no report.html"; status=1; }
   folds=$(ls "$work/merged/$table" | grep -c '^cv_fold-')
   [ "$folds" = 6 ] || { echo "$table: $folds fold files, expected 6"; status=1; }
 done
+[ "$(cut -f1 "$work/merged/summary.tsv" | tr '\n' ' ')" = "table leukaemia noise " ] ||
+  { echo "summary.tsv does not list both tables"; status=1; }
 [ $status = 0 ] && echo "the merged folds of both tables equal single runs"
 exit $status
