@@ -54,14 +54,7 @@ void write_accuracy(common::ResultSet& set, const Scores& scores, int samples) {
 void write_predictions(common::ResultSet& set, const CvResult& result,
                        const common::ClassSymbols<int>& classes, const std::vector<int>& labels) {
   const std::size_t samples = labels.size();
-  std::vector<int> full(samples), relevant(samples), mean(samples);
-  for (const FoldOutcome& fold : result.folds)
-    for (std::size_t b = 0; b < fold.held.size(); ++b) {
-      const auto s = static_cast<std::size_t>(fold.held[b]);
-      full[s] = classes.class_symbols[static_cast<std::size_t>(fold.full[b])];
-      relevant[s] = classes.class_symbols[static_cast<std::size_t>(fold.relevant[b])];
-      mean[s] = classes.class_symbols[static_cast<std::size_t>(fold.mean[b])];
-    }
+  const auto [full, relevant, mean] = predictions_by_sample(result, classes, samples);
   auto out = set.create(predictions_file_name);
   out.text("sample\tfold\tlabel\tfull\trelevant\tmean\n");
   for (std::size_t s = 0; s < samples; ++s) {
@@ -99,6 +92,21 @@ void write_genes(common::ResultSet& set, const CvResult& result, int genes,
 }
 
 }  // namespace
+
+SamplePredictions predictions_by_sample(const CvResult& result,
+                                        const common::ClassSymbols<int>& classes,
+                                        std::size_t samples) {
+  SamplePredictions p{std::vector<int>(samples), std::vector<int>(samples),
+                      std::vector<int>(samples)};
+  for (const FoldOutcome& fold : result.folds)
+    for (std::size_t b = 0; b < fold.held.size(); ++b) {
+      const auto s = static_cast<std::size_t>(fold.held[b]);
+      p.full[s] = classes.class_symbols[static_cast<std::size_t>(fold.full[b])];
+      p.relevant[s] = classes.class_symbols[static_cast<std::size_t>(fold.relevant[b])];
+      p.mean[s] = classes.class_symbols[static_cast<std::size_t>(fold.mean[b])];
+    }
+  return p;
+}
 
 void write_cv_files(common::ResultSet& set, const CvResult& result,
                     const common::ClassSymbols<int>& classes, const std::vector<int>& labels,

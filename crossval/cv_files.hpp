@@ -43,6 +43,15 @@ std::map<int, GeneChoices> chosen_genes(const CvResult& result);
 // Indexed by gene number, 1 to `genes` (entry 0 unused).
 std::vector<GeneChoices> gene_choices(const CvResult& result, int genes);
 
+// Each sample's labels predicted inside its fold, in table order, on every value, the relevant
+// genes and the mean genes.
+struct SamplePredictions {
+  std::vector<int> full, relevant, mean;
+};
+SamplePredictions predictions_by_sample(const CvResult& result,
+                                        const common::ClassSymbols<int>& classes,
+                                        std::size_t samples);
+
 // Stages the three files in `set`:
 // "cv_accuracy.tsv": features, selection, correct, samples and accuracy ("%.2f") of the five
 //   ways of scoring, in the order full/none, relevant and mean inside_folds, relevant and mean

@@ -25,12 +25,14 @@
 #include "crossval/fold_merge.hpp"
 #include "crossval/input_floats.hpp"
 #include "crossval/options.hpp"
+#include "crossval/stability_file.hpp"
 #include "crossval/summary.hpp"
 #include "geneclust/gene_columns.hpp"
 #include "geneclust/result_files.hpp"
 #include "geneclust/run_record.hpp"
 #include "results/file_names.hpp"
 #include "results/names_file.hpp"
+#include "results/ranking_file.hpp"
 #include "results/run_record.hpp"
 
 namespace crossval {
@@ -74,13 +76,31 @@ std::vector<std::string> with(std::vector<std::string> names,
   return names;
 }
 
-// The gene names of the names file at `path`, which must name the `genes` genes of `counted`.
-std::vector<std::string> read_names(const std::optional<std::string>& path, int genes,
-                                    const std::string& counted) {
-  if (!path) return {};
+// The names file at `path`, which must name the `genes` genes of `counted`.
+std::optional<results::NamesFile> read_names(const std::optional<std::string>& path, int genes,
+                                             const std::string& counted) {
+  if (!path) return std::nullopt;
   results::NamesFile names = results::read_names_file(*path);
   results::require_gene_count(names, genes, counted);
-  return std::move(names.genes);
+  return names;
+}
+
+// The cross-validation's files, the named predictions among them when classes have names.
+std::vector<std::string> cv_files(bool named) {
+  std::vector<std::string> names = with(cv_file_names, {stability_file_name});
+  if (named) names.push_back(named_predictions_file_name);
+  return names;
+}
+
+// Stages the cross-validation's files; `ranking` is the ranking on all samples.
+void write_all_cv_files(common::ResultSet& results, const CvResult& result,
+                        const common::ClassSymbols<int>& classes, const std::vector<int>& labels,
+                        const std::vector<results::RankedGene>& ranking,
+                        const std::optional<results::NamesFile>& names) {
+  write_cv_files(results, result, classes, labels, static_cast<int>(ranking.size()),
+                 names ? &names->genes : nullptr);
+  write_stability_file(results, result, ranking, names ? &*names : nullptr);
+  if (names) write_named_predictions(results, result, classes, labels, *names);
 }
 
 // Writes geneclust's own files for the selection on all samples into `results`.
@@ -105,12 +125,19 @@ void merge(const CvOptions& options, common::TextWriter& out) {
   const std::string& folder = *options.merge;
   std::vector<std::string> inputs;
   if (options.names) inputs.push_back(*options.names);
-  common::ResultSet results(folder, cv_file_names, inputs);
+  common::ResultSet results(folder, cv_files(options.names.has_value()), inputs);
   const MergedRun merged = merge_fold_files(folder);
-  const std::vector<std::string> names =
+  const std::optional<results::NamesFile> names =
       read_names(options.names, merged.run.genes, "the table of the fold files");
-  write_cv_files(results, merged.result, merged.classes, merged.labels, merged.run.genes,
-                 options.names ? &names : nullptr);
+  // The ranking on all samples, which fold 0 left in the folder.
+  const results::Ranking ranking = results::read_ranking(
+      results::TextInput::result_file(results::folder_file(folder, results::relevance_file_name)));
+  if (static_cast<int>(ranking.genes.size()) != merged.run.genes)
+    common::fail(common::Fault::input_file,
+                 results::folder_file(folder, results::relevance_file_name) + ": ranks " +
+                     std::to_string(ranking.genes.size()) + " genes, the fold files' table has " +
+                     std::to_string(merged.run.genes));
+  write_all_cv_files(results, merged.result, merged.classes, merged.labels, ranking.genes, names);
   results.commit();
   CvSettings settings;
   settings.threshold = merged.run.threshold;
@@ -145,7 +172,7 @@ int run_crossval(int argc, char** argv) {
     const std::vector<std::string> whole_names =
         with(results::result_file_names(), results::run_record_file_names());
     const std::vector<std::string> final_names =
-        !options.fold        ? with(whole_names, cv_file_names)
+        !options.fold        ? with(whole_names, cv_files(options.names.has_value()))
         : *options.fold == 0 ? with(whole_names, {fold_file_name(0)})
                              : std::vector<std::string>{fold_file_name(*options.fold)};
     // A fold job shares its folder with the other jobs of its run: it waits for the folder only
@@ -165,8 +192,10 @@ int run_crossval(int argc, char** argv) {
     common::require_class_count(classes.count(), table.classes);
     if (auto warning = common::class_size_warning(table.labels, table.classes))
       common::warn_about_table("geneclust-cv", options.table, *warning);
-    const std::vector<std::string> names =
+    const std::optional<results::NamesFile> names_file =
         read_names(options.names, table.genes, "the table " + shown_table);
+    const std::vector<std::string> names =
+        names_file ? names_file->genes : std::vector<std::string>{};
 
     CvSettings settings;
     settings.threshold = options.threshold;
@@ -251,8 +280,8 @@ int run_crossval(int argc, char** argv) {
     write_whole_table_files(results, table, result, pool);
     geneclust::write_clusters_tsv(results, result.whole, names);
     geneclust::write_run_json(results, record);
-    write_cv_files(results, result, classes, table.labels, table.genes,
-                   options.names ? &names : nullptr);
+    write_all_cv_files(results, result, classes, table.labels, ranking_of(result.whole),
+                       names_file);
     geneclust::commit_result_files(results);
     print_summary(out, shown_table, table.samples, table.genes, settings.folds,
                   settings.folds == table.samples, settings, result.scores, options.output);

@@ -7,6 +7,7 @@
 #include "common/base/quoted_text.hpp"
 #include "common/table/number_parse.hpp"
 #include "report/result_folder.hpp"
+#include "results/stability_order.hpp"
 #include "results/text_input.hpp"
 
 namespace report {
@@ -158,13 +159,18 @@ std::optional<CvResults> read_cv_results(const std::string& dir, int samples, in
   return results;
 }
 
-std::vector<StableGene> stability_ranking(const CvResults& results) {
+std::vector<StableGene> stability_ranking(const CvResults& results,
+                                          const std::vector<int>& rank_of_gene) {
   std::vector<StableGene> ranking;
   for (const FoldChoice& choice : results.genes)
     ranking.push_back({choice, static_cast<double>(choice.leader + choice.member) / results.folds});
   // Compared as fold counts, which are exact, rather than as shares.
-  std::stable_sort(ranking.begin(), ranking.end(), [](const StableGene& a, const StableGene& b) {
-    return a.choice.leader + a.choice.member > b.choice.leader + b.choice.member;
+  const auto key = [&](const FoldChoice& c) {
+    return results::StabilityKey{c.leader + c.member, c.leader,
+                                 rank_of_gene[static_cast<std::size_t>(c.gene - 1)]};
+  };
+  std::sort(ranking.begin(), ranking.end(), [&](const StableGene& a, const StableGene& b) {
+    return results::more_stable(key(a.choice), key(b.choice));
   });
   return ranking;
 }

@@ -54,7 +54,9 @@ struct StableGene {
   double share = 0;  // (leader + member) / folds
 };
 
-// The genes by decreasing share, equal shares by increasing gene number.
-std::vector<StableGene> stability_ranking(const CvResults& results);
+// The genes in the order of cv_stability.tsv (results::more_stable): by decreasing share, then
+// by the folds they led, then by their rank on all samples, `rank_of_gene[g - 1]` for gene g.
+std::vector<StableGene> stability_ranking(const CvResults& results,
+                                          const std::vector<int>& rank_of_gene);
 
 }  // namespace report

@@ -127,7 +127,7 @@ void write_gene_row(svg::Writer& out, const StableGene& gene, std::size_t row, b
 
 void write_stability_figure(svg::Writer& out, const CvResults& results, const ResultFolder& folder,
                             const GeneLabels& labels) {
-  const std::vector<StableGene> ranking = stability_ranking(results);
+  const std::vector<StableGene> ranking = stability_ranking(results, folder.rank_of_gene);
   const std::size_t shown = std::min(ranking.size(), stability_max_rows);
   const std::vector<bool> clustered = clustered_genes(folder);
   const PlotArea area{300, plot_top, 1000,
