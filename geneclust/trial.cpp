@@ -20,7 +20,9 @@ TrialScratch::TrialScratch(const SampleClasses& classes)
       bounds[t].resize(static_cast<std::size_t>(classes.class_count));
       ambiguous[t].reserve(static_cast<std::size_t>(classes.class_count));
     }
-    ends.reserve(2 * static_cast<std::size_t>(classes.class_count));
+    for (std::vector<double>* end :
+         {&ends.lower, &ends.upper, &ends.lower_quotient, &ends.upper_quotient})
+      end->resize(static_cast<std::size_t>(classes.class_count));
   }
   if (classes.class_count != 2) return;
   second_class.reserve(static_cast<std::size_t>(classes.samples));
@@ -107,11 +109,15 @@ Trial two_class_trial(const double* sum, const double* candidate, double members
 // class bounds of the sums: the divided intervals' ends in value order (a lower end before an
 // upper one at the same quotient, as the intervals are closed) give the stretches held by two
 // or more intervals, each an interval of quotients, which widens into the interval of every
-// sum with such a quotient. Only those ends are widened, not every class's. Returns false for
-// a mean whose values are all equal.
-bool ambiguous_sums(std::span<const ClassInterval> bounds, double members,
-                    std::vector<IntervalEnd>& ends, std::vector<ClassInterval>& ambiguous) {
+// sum with such a quotient. Only those ends are widened, not every class's. Division keeps
+// the order of the sums, so the lower ends sorted by sum and the upper ends sorted by sum are
+// each in quotient order, and ends of one kind with the same quotient widen alike whichever
+// comes first; merging the two lists gives that order. Returns false for a mean whose values
+// are all equal.
+bool ambiguous_sums(std::span<const ClassInterval> bounds, double members, TrialEnds& ends,
+                    std::vector<ClassInterval>& ambiguous) {
   ambiguous.clear();
+  const std::size_t classes = bounds.size();
   double least = bounds[0].lower;
   double greatest = bounds[0].upper;
   for (const ClassInterval& b : bounds) {
@@ -119,21 +125,34 @@ bool ambiguous_sums(std::span<const ClassInterval> bounds, double members,
     greatest = b.upper > greatest ? b.upper : greatest;
   }
   if (least / members == greatest / members) return false;
-  ends.clear();
-  for (const ClassInterval& b : bounds) {
-    ends.push_back({b.lower / members, b.lower, true});
-    ends.push_back({b.upper / members, b.upper, false});
+  double* lower = ends.lower.data();
+  double* upper = ends.upper.data();
+  for (std::size_t j = 0; j < classes; ++j) {
+    // Insertion into the sorted ends; none is NaN.
+    std::size_t at = j;
+    for (; at > 0 && lower[at - 1] > bounds[j].lower; --at) lower[at] = lower[at - 1];
+    lower[at] = bounds[j].lower;
+    at = j;
+    for (; at > 0 && upper[at - 1] > bounds[j].upper; --at) upper[at] = upper[at - 1];
+    upper[at] = bounds[j].upper;
   }
-  std::sort(ends.begin(), ends.end(), [](const IntervalEnd& a, const IntervalEnd& b) {
-    return a.quotient < b.quotient || (a.quotient == b.quotient && a.lower && !b.lower);
-  });
+  double* lower_quotient = ends.lower_quotient.data();
+  double* upper_quotient = ends.upper_quotient.data();
+  for (std::size_t j = 0; j < classes; ++j) {
+    lower_quotient[j] = lower[j] / members;
+    upper_quotient[j] = upper[j] / members;
+  }
+  // The i-th lower end is at most the i-th upper end, so the lower ends run out first.
   int held = 0;
   double from = 0.0;
-  for (const IntervalEnd& end : ends) {
-    if (end.lower) {
-      if (++held == 2) from = least_with_quotient_at_least(end.sum, members);
-    } else if (held-- == 2) {
-      ambiguous.push_back({from, greatest_with_quotient_at_most(end.sum, members)});
+  for (std::size_t l = 0, u = 0; u < classes;) {
+    if (l < classes && lower_quotient[l] <= upper_quotient[u]) {
+      if (++held == 2) from = least_with_quotient_at_least(lower[l], members);
+      ++l;
+    } else {
+      if (held-- == 2)
+        ambiguous.push_back({from, greatest_with_quotient_at_most(upper[u], members)});
+      ++u;
     }
   }
   return true;
@@ -142,8 +161,10 @@ bool ambiguous_sums(std::span<const ClassInterval> bounds, double members,
 // Three or more classes: both trials' class bounds in one pass over the classes' samples, and
 // the ambiguous sums counted in another, only where two intervals meet.
 Trial multi_class_trial(const double* sum, const double* candidate, double members,
-                        const SampleClasses& classes, TrialScratch& scratch, bool& divide) {
-  const double check = sweep_classes(sum, candidate, classes, scratch.bounds[0], scratch.bounds[1]);
+                        const SampleClasses& classes, TrialScratch& scratch, const double* upcoming,
+                        bool& divide) {
+  const double check =
+      sweep_classes(sum, candidate, classes, scratch.bounds[0], scratch.bounds[1], upcoming);
   divide = check != check;
   if (divide) return {};
   double degree[2];
@@ -175,7 +196,8 @@ Trial best_trial(const double* sum, const double* candidate, int members,
     if (!divide) return trial;
   } else if (classes.class_count > 2) {
     bool divide = false;
-    const Trial trial = multi_class_trial(sum, candidate, count, classes, scratch, divide);
+    const Trial trial =
+        multi_class_trial(sum, candidate, count, classes, scratch, upcoming, divide);
     if (!divide) return trial;
   }
   double* plus = scratch.plus.data();
