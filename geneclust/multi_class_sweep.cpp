@@ -127,4 +127,63 @@ void count_within_each(const double* sum, const double* candidate, int count,
   }
 }
 
+namespace {
+
+// How many of trial t's sums over samples [begin, end) lie in `within`.
+template <int T>
+[[gnu::always_inline]] inline std::int64_t count_run(const double* sum, const double* candidate,
+                                                     int begin, int end, ClassInterval within) {
+  const lane4 lower = lane4{} + within.lower;
+  const lane4 upper = lane4{} + within.upper;
+  mask4 held = {};
+  int i = begin;
+  for (; i + 4 <= end; i += 4) {
+    const lane4 c = *reinterpret_cast<const unaligned_lane4*>(candidate + i);
+    const lane4 s = *reinterpret_cast<const unaligned_lane4*>(sum + i);
+    const lane4 trial = T == 0 ? c + s : s - c;
+    held += (lower <= trial) & (trial <= upper);
+  }
+  std::int64_t total = -((held[0] + held[1]) + (held[2] + held[3]));
+  for (; i < end; ++i) {
+    const double v = T == 0 ? candidate[i] + sum[i] : sum[i] - candidate[i];
+    total += (within.lower <= v) & (v <= within.upper);
+  }
+  return total;
+}
+
+template <int T>
+[[gnu::always_inline]] inline int count_grouped(const double* sum, const double* candidate,
+                                                const SampleClasses& classes,
+                                                std::span<const ClassInterval> bounds,
+                                                std::span<const ClassInterval> within) {
+  std::int64_t total = 0;
+  for (int j = 0; j < classes.class_count; ++j) {
+    const ClassInterval b = bounds[static_cast<std::size_t>(j)];
+    const int begin = classes.class_start[static_cast<std::size_t>(j)];
+    const int end = classes.class_start[static_cast<std::size_t>(j) + 1];
+    for (const ClassInterval& w : within) {
+      if (b.upper < w.lower || w.upper < b.lower) continue;  // none of the class's sums
+      if (w.lower <= b.lower && b.upper <= w.upper) {        // all of them, and in no other
+        total += end - begin;
+        break;
+      }
+      total += count_run<T>(sum, candidate, begin, end, w);
+    }
+  }
+  return static_cast<int>(total);
+}
+
+}  // namespace
+
+GENECLUST_CLONES("avx2", "default")
+void count_within_each_grouped(const double* sum, const double* candidate,
+                               const SampleClasses& classes,
+                               std::span<const ClassInterval> plus_bounds,
+                               std::span<const ClassInterval> minus_bounds,
+                               std::span<const ClassInterval> plus_within,
+                               std::span<const ClassInterval> minus_within, int counts[2]) {
+  counts[0] = count_grouped<0>(sum, candidate, classes, plus_bounds, plus_within);
+  counts[1] = count_grouped<1>(sum, candidate, classes, minus_bounds, minus_within);
+}
+
 }  // namespace geneclust

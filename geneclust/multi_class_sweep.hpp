@@ -27,4 +27,15 @@ void count_within_each(const double* sum, const double* candidate, int count,
                        std::span<const ClassInterval> plus_within,
                        std::span<const ClassInterval> minus_within, int counts[2]);
 
+// The same counts for samples grouped by class (classes.grouped), from the class bounds that
+// sweep_classes found for them: a class whose bounds miss every interval holds none, one whose
+// bounds lie inside an interval holds all its samples there, and only the other classes'
+// samples are looked at.
+void count_within_each_grouped(const double* sum, const double* candidate,
+                               const SampleClasses& classes,
+                               std::span<const ClassInterval> plus_bounds,
+                               std::span<const ClassInterval> minus_bounds,
+                               std::span<const ClassInterval> plus_within,
+                               std::span<const ClassInterval> minus_within, int counts[2]);
+
 }  // namespace geneclust

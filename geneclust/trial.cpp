@@ -20,8 +20,7 @@ TrialScratch::TrialScratch(const SampleClasses& classes)
       bounds[t].resize(static_cast<std::size_t>(classes.class_count));
       ambiguous[t].reserve(static_cast<std::size_t>(classes.class_count));
     }
-    for (std::vector<double>* end :
-         {&ends.lower, &ends.upper, &ends.lower_quotient, &ends.upper_quotient})
+    for (std::vector<double>* end : {&ends.lower, &ends.upper})
       end->resize(static_cast<std::size_t>(classes.class_count));
   }
   if (classes.class_count != 2) return;
@@ -105,6 +104,16 @@ Trial two_class_trial(const double* sum, const double* candidate, double members
   return {degree[1], degree[1] == degree[0] ? 1 : -1};
 }
 
+// Sorts `count` ends (none NaN) in value order; there are as many as classes, so few.
+void sort_ends(double* ends, std::size_t count) {
+  for (std::size_t j = 1; j < count; ++j) {
+    const double end = ends[j];
+    std::size_t at = j;
+    for (; at > 0 && ends[at - 1] > end; --at) ends[at] = ends[at - 1];
+    ends[at] = end;
+  }
+}
+
 // The sums of a trial whose means lie in two or more class intervals of the mean, from the
 // class bounds of the sums: the divided intervals' ends in value order (a lower end before an
 // upper one at the same quotient, as the intervals are closed) give the stretches held by two
@@ -128,25 +137,18 @@ bool ambiguous_sums(std::span<const ClassInterval> bounds, double members, Trial
   double* lower = ends.lower.data();
   double* upper = ends.upper.data();
   for (std::size_t j = 0; j < classes; ++j) {
-    // Insertion into the sorted ends; none is NaN.
-    std::size_t at = j;
-    for (; at > 0 && lower[at - 1] > bounds[j].lower; --at) lower[at] = lower[at - 1];
-    lower[at] = bounds[j].lower;
-    at = j;
-    for (; at > 0 && upper[at - 1] > bounds[j].upper; --at) upper[at] = upper[at - 1];
-    upper[at] = bounds[j].upper;
+    lower[j] = bounds[j].lower;
+    upper[j] = bounds[j].upper;
   }
-  double* lower_quotient = ends.lower_quotient.data();
-  double* upper_quotient = ends.upper_quotient.data();
-  for (std::size_t j = 0; j < classes; ++j) {
-    lower_quotient[j] = lower[j] / members;
-    upper_quotient[j] = upper[j] / members;
-  }
+  sort_ends(lower, classes);
+  sort_ends(upper, classes);
   // The i-th lower end is at most the i-th upper end, so the lower ends run out first.
+  // An end's quotient is needed only where a lower end's sum is above an upper end's: below
+  // or equal, its quotient is too.
   int held = 0;
   double from = 0.0;
   for (std::size_t l = 0, u = 0; u < classes;) {
-    if (l < classes && lower_quotient[l] <= upper_quotient[u]) {
+    if (l < classes && (lower[l] <= upper[u] || lower[l] / members <= upper[u] / members)) {
       if (++held == 2) from = least_with_quotient_at_least(lower[l], members);
       ++l;
     } else {
@@ -173,8 +175,13 @@ Trial multi_class_trial(const double* sum, const double* candidate, double membe
         ambiguous_sums(scratch.bounds[t], members, scratch.ends, scratch.ambiguous[t]) ? 1.0 : -1.0;
   if (!scratch.ambiguous[0].empty() || !scratch.ambiguous[1].empty()) {
     int ambiguous[2];
-    count_within_each(sum, candidate, classes.samples, scratch.ambiguous[0], scratch.ambiguous[1],
-                      ambiguous);
+    if (classes.grouped) {
+      count_within_each_grouped(sum, candidate, classes, scratch.bounds[0], scratch.bounds[1],
+                                scratch.ambiguous[0], scratch.ambiguous[1], ambiguous);
+    } else {
+      count_within_each(sum, candidate, classes.samples, scratch.ambiguous[0], scratch.ambiguous[1],
+                        ambiguous);
+    }
     for (int t = 0; t < 2; ++t)
       if (degree[t] != -1.0) degree[t] = degree_from_ambiguous(ambiguous[t], classes.samples);
   }

@@ -9,12 +9,10 @@
 
 namespace geneclust {
 
-// The ends of a trial's class intervals of sums, each kind in order, and their quotients.
+// The ends of a trial's class intervals of sums, each kind in order.
 struct TrialEnds {
   std::vector<double> lower;
   std::vector<double> upper;
-  std::vector<double> lower_quotient;
-  std::vector<double> upper_quotient;
 };
 
 // Scratch of best_trial, reused across candidates (one per thread).
