@@ -292,8 +292,9 @@ bool from_gct(int argc, char** argv) {
   const OutputTargets targets = output_targets(
       command, args,
       {{"the expression file", args.operands[0]}, {"the class file", args.operands[1]}});
+  common::ThreadPool pool(common::default_thread_count());
   LineReader expression(args.operands[0]);
-  ExpressionMatrix matrix = read_gct(expression);
+  ExpressionMatrix matrix = read_gct(expression, &pool);
   tell(matrix.notices);
   // A CLS file, unless the file or the options say it is a label file or a sample sheet.
   const std::string class_text = whole_text(args.operands[1]);
@@ -311,7 +312,7 @@ bool from_gct(int argc, char** argv) {
         classes, {matrix.sample_names, false, {matrix.genes(), "", ""}}, args.sheet);
     labels = checked_labels(matrix, list, class_path);
   }
-  write_conversion(matrix, labels, targets.table, targets.names);
+  write_conversion(matrix, labels, targets.table, targets.names, &pool);
   report_conversion(matrix, labels, targets);
   return true;
 }
@@ -358,7 +359,8 @@ bool from_tsv(int argc, char** argv) {
         label_input, {matrix.sample_names, matrix.samples_numbered, hint}, args.sheet);
     labels = checked_labels(matrix, std::move(list), label_input.path());
   }
-  write_conversion(matrix, labels, targets.table, targets.names);
+  common::ThreadPool pool(common::default_thread_count());
+  write_conversion(matrix, labels, targets.table, targets.names, &pool);
   report_conversion(matrix, labels, targets);
   return true;
 }
