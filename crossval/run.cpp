@@ -16,6 +16,7 @@
 #include "common/base/version.hpp"
 #include "common/output/result_set.hpp"
 #include "common/run/class_warnings.hpp"
+#include "common/run/notes.hpp"
 #include "common/run/run_guarded.hpp"
 #include "common/table/class_symbols.hpp"
 #include "common/table/sample_table.hpp"
@@ -126,6 +127,7 @@ void merge(const CvOptions& options, common::TextWriter& out) {
   std::vector<std::string> inputs;
   if (options.names) inputs.push_back(*options.names);
   common::ResultSet results(folder, cv_files(options.names.has_value()), inputs);
+  common::tell_notes("geneclust-cv", results.notes());
   const MergedRun merged = merge_fold_files(folder);
   const std::optional<results::NamesFile> names =
       read_names(options.names, merged.run.genes, "the table of the fold files");
@@ -180,6 +182,7 @@ int run_crossval(int argc, char** argv) {
     common::ResultSet results(
         options.output, final_names, inputs,
         options.fold ? common::FolderLock::while_committing : common::FolderLock::whole_run);
+    common::tell_notes("geneclust-cv", results.notes());
     const int threads = options.threads ? common::capped_thread_count(*options.threads)
                                         : common::default_thread_count();
     std::vector<common::MidpointFloats::Reading> midpoint_readings;
