@@ -68,8 +68,8 @@ TEST(CrossvalRun, WholeTableResultsAreGeneclustsAndLeaveOneOutOnEveryValueIsLooe
 
     Files ours = files_in(cv.path(), "t.txt");
     const auto rows = accuracies(ours["cv_accuracy.tsv"]);
-    for (const char* name :
-         {"cv_accuracy.tsv", "cv_predictions.tsv", "cv_genes.tsv", "clusters.tsv", "run.json"})
+    for (const char* name : {"cv_accuracy.tsv", "cv_predictions.tsv", "cv_genes.tsv",
+                             "cv_confusion.tsv", "cv_classes.tsv", "clusters.tsv", "run.json"})
       ASSERT_EQ(ours.erase(name), 1u) << name;
     EXPECT_EQ(ours, files_in(gc.path(), "t.txt"));
     EXPECT_EQ(rows.at("full none"), looeval_accuracy(gc, "t.txt"));

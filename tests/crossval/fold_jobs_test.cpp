@@ -139,7 +139,7 @@ TEST(CrossvalFolds, DamagedOrCraftedFoldFilesAreRefusedBeforeAnythingIsWritten) 
   const Files jobs = test_support::read_files(dir.file("jobs"));
   const std::string whole = jobs.at("cv_fold-0.tsv"), one = jobs.at("cv_fold-1.tsv");
   const std::string one_body = body_of(one);
-  // Lines 2 to 8 hold the identity, line 9 the fold; the held-out samples follow.
+  // Lines 2 to 12 hold the identity, line 13 the fold; the held-out samples follow.
   const std::string first_sample = line_of(one, "sample\t");
   const std::string other_fold_sample = line_of(jobs.at("cv_fold-2.tsv"), "sample\t");
   const std::string last_top = line_of(one.substr(one.rfind("\ntop\t")), "top\t");
@@ -154,9 +154,9 @@ TEST(CrossvalFolds, DamagedOrCraftedFoldFilesAreRefusedBeforeAnythingIsWritten) 
   } cases[] = {
       {"fold -1 under its own name", "cv_fold--1.tsv",
        sealed(with_line(one_body, "fold\t", "fold\t-1")),
-       "cv_fold--1.tsv:9: the fold is not one of 0 to 3"},
+       "cv_fold--1.tsv:13: the fold is not one of 0 to 3"},
       {"a fold beyond the count under its own name", "cv_fold-4.tsv",
-       sealed(with_line(one_body, "fold\t", "fold\t4")), "cv_fold-4.tsv:9: the fold is not one"},
+       sealed(with_line(one_body, "fold\t", "fold\t4")), "cv_fold-4.tsv:13: the fold is not one"},
       {"samples -5", "cv_fold-2.tsv",
        sealed(with_line(body_of(jobs.at("cv_fold-2.tsv")), "samples\t", "samples\t-5")),
        "cv_fold-2.tsv:3: the run has -5 samples"},
@@ -171,13 +171,13 @@ TEST(CrossvalFolds, DamagedOrCraftedFoldFilesAreRefusedBeforeAnythingIsWritten) 
        ":6: the run has 1 folds for 29 samples"},
       {"a correct count far above the samples", "cv_fold-0.tsv",
        sealed(with_line(body_of(whole), "all_samples\t", "all_samples\t72499\t3")),
-       "cv_fold-0.tsv:10: the correct counts are not whole numbers from 0 to 29"},
+       "cv_fold-0.tsv:14: the correct counts are not whole numbers from 0 to 29"},
       {"a negative correct count", "cv_fold-0.tsv",
        sealed(with_line(body_of(whole), "all_samples\t", "all_samples\t5\t-2")),
-       "cv_fold-0.tsv:10: the correct counts are not whole numbers from 0 to 29"},
+       "cv_fold-0.tsv:14: the correct counts are not whole numbers from 0 to 29"},
       {"a sample beyond the table", "cv_fold-1.tsv",
        sealed(with_line(one_body, "sample\t", "sample\t30\t3\t3\t3\t3")),
-       ":10: sample 30 is not one of 1 to 29"},
+       ":14: sample 30 is not one of 1 to 29"},
       {"a gene beyond the table", "cv_fold-1.tsv",
        sealed(with_line(one_body, "leader\t", "leader\t41")), "gene 41 is not one of 1 to 40"},
       {"a sample of another fold", "cv_fold-1.tsv",
