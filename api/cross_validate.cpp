@@ -44,7 +44,7 @@ std::vector<int> assign_folds(const Classes& classes, int folds, std::uint64_t s
 CrossValidation cross_validate(const Matrix& x, const Classes& classes, const CvSettings& settings,
                                int threads) {
   require_threshold(settings.threshold);
-  require_shape(x.samples, x.genes, /*refuse_empty=*/true);
+  require_shape(x.samples, x.genes, Empty::refused);
   require_classes(classes, x.samples);
   CrossValidation out;
   out.settings = settings;
@@ -94,6 +94,7 @@ CrossValidation cross_validate(const Matrix& x, const Classes& classes, const Cv
     if (c.any()) out.genes.push_back({g - 1, c.leader, c.member, c.top});
   }
   out.whole = selection_result(std::move(result.whole), result.whole_moments, run.threshold);
+  out.warnings = out.whole.warnings = table_warnings(classes, out.whole);
   return out;
 }
 

@@ -58,7 +58,7 @@ std::vector<int> used_genes(const FeatureModel& model) {
 }  // namespace
 
 Features features(const Matrix& x, const FeatureModel& model, int threads) {
-  require_shape(x.samples, x.genes, /*refuse_empty=*/false);
+  require_shape(x.samples, x.genes, Empty::allowed);
   const std::vector<int> used = used_genes(model);
   if (x.genes != model.genes)
     common::fail(common::Fault::input_file, "the table has " + std::to_string(x.genes) +

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace api {
@@ -51,6 +52,7 @@ struct Matrix {
 struct Classes {
   std::span<const int> of_sample;
   int count = 0;
+  std::span<const std::string> names = {};  // optional: how warnings name class c (else "c")
 };
 
 // The values of genes [first, first + count) of every sample, written gene by gene into `out`:
@@ -59,6 +61,22 @@ struct Classes {
 // made beside the selection's own; it is called from the calling thread only, with blocks in
 // increasing order.
 using GeneBlockSource = std::function<void(std::int64_t first, std::int64_t count, double* out)>;
+
+// ----- The sample table
+
+// A sample table as the programs read it ("N M C", then per sample its M values and its integer
+// label), gene by gene: value (s, g) at values[g * samples + s], a column-major matrix.
+struct Table {
+  int samples = 0;
+  int genes = 0;
+  int classes = 0;  // as declared
+  std::vector<double> values;
+  std::vector<int> labels;
+};
+
+// Reads the table at `path` ("-": standard input; gzip-compressed input too) exactly as the
+// programs read it, refusing what they refuse in their words.
+Table read_table(const std::string& path, int threads = 0);
 
 // ----- The selection (geneclust)
 
@@ -91,6 +109,9 @@ struct Selection {
   // signed sum of its normalised genes in joining order over its gene count).
   std::vector<double> means;
   std::vector<Moments> moments;  // every gene's, with which it was normalised
+  // What geneclust warns of on standard error: classes too small to carry a result, a best
+  // gene that hardly separates the classes. The caller decides how to tell.
+  std::vector<std::string> warnings;
 };
 
 // Normalises every gene of `x` with its own moments and runs geneclust's selection with
@@ -137,7 +158,7 @@ struct LeaveOneOut {
 // looeval's leave-one-out accuracy: every value rounded once to single precision, each sample
 // classified by the vote of its K nearest others (Euclidean distance in single precision, K the
 // integer square root of samples - 1, a tie to the class that appears first). A matrix without
-// genes is valid (every distance is 0).
+// genes is valid (every distance is 0); one without samples is refused.
 LeaveOneOut leave_one_out(const Matrix& x, const Classes& classes, int threads = 0);
 
 // The class that looeval's vote picks for every sample of `queries` among the samples of
@@ -184,9 +205,10 @@ struct CrossValidation {
   std::vector<int> predicted_full;
   std::vector<int> predicted_relevant;
   std::vector<int> predicted_mean;
-  std::array<Figure, 5> figures;  // in the order of cv_accuracy.tsv
-  std::vector<GeneCounts> genes;  // the genes chosen in any fold, in gene order
-  Selection whole;                // the selection on all samples, as geneclust makes it
+  std::array<Figure, 5> figures;      // in the order of cv_accuracy.tsv
+  std::vector<GeneCounts> genes;      // the genes chosen in any fold, in gene order
+  Selection whole;                    // the selection on all samples, as geneclust makes it
+  std::vector<std::string> warnings;  // what geneclust-cv warns of, as Selection::warnings
 };
 
 // geneclust-cv's whole run on `x`: refuses what it refuses (an empty matrix, a value that is

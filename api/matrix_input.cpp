@@ -16,14 +16,15 @@ int thread_count(int threads) {
   return threads > 0 ? common::capped_thread_count(threads) : common::default_thread_count();
 }
 
-void require_shape(std::int64_t samples, std::int64_t genes, bool refuse_empty) {
+void require_shape(std::int64_t samples, std::int64_t genes, Empty empty) {
   if (samples < 0 || genes < 0 || samples > INT_MAX || genes > INT_MAX)
     common::fail(common::Fault::input_file,
                  "a table of " + std::to_string(samples) + " samples and " + std::to_string(genes) +
                      " genes cannot be held (at most " + std::to_string(INT_MAX) + " of each)");
-  if (refuse_empty && samples == 0)
+  if (empty != Empty::allowed && samples == 0)
     common::fail(common::Fault::input_file, "the table has no samples");
-  if (refuse_empty && genes == 0) common::fail(common::Fault::input_file, "the table has no genes");
+  if (empty == Empty::refused && genes == 0)
+    common::fail(common::Fault::input_file, "the table has no genes");
 }
 
 void require_classes(const Classes& classes, std::int64_t samples) {

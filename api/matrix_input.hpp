@@ -14,9 +14,16 @@ namespace api {
 // The thread count of a call: `threads`, or the programs' default when it is 0 or less.
 int thread_count(int threads);
 
-// Refuses a shape the programs' tables cannot have (counts beyond int), and, with
-// `refuse_empty`, a matrix without samples or without genes, in the table reader's words.
-void require_shape(std::int64_t samples, std::int64_t genes, bool refuse_empty);
+// What a call takes of an empty matrix.
+enum class Empty {
+  allowed,
+  refused,        // without samples or without genes
+  genes_allowed,  // without samples (looeval scores a table without genes)
+};
+
+// Refuses a shape the programs' tables cannot have (counts beyond int), and the empty matrices
+// `empty` says, in the table reader's words.
+void require_shape(std::int64_t samples, std::int64_t genes, Empty empty);
 
 // Refuses labels that do not fit `samples` samples: another count, a class number out of range,
 // a count that does not match the classes that occur, a single class.

@@ -30,14 +30,16 @@ Selection select_on(common::RowMatrix<double>& by_gene, const Classes& classes, 
   const std::vector<int> labels = labels_of(classes);
   geneclust::Selection found = geneclust::select_genes(geneclust::GeneColumns(by_gene, samples),
                                                        labels, classes.count, threshold, &pool);
-  return selection_result(std::move(found), moments, threshold);
+  Selection out = selection_result(std::move(found), moments, threshold);
+  out.warnings = table_warnings(classes, out);
+  return out;
 }
 
 }  // namespace
 
 Selection select_genes(const Matrix& x, const Classes& classes, double threshold, int threads) {
   require_threshold(threshold);
-  require_shape(x.samples, x.genes, /*refuse_empty=*/true);
+  require_shape(x.samples, x.genes, Empty::refused);
   require_classes(classes, x.samples);
   common::ThreadPool pool(thread_count(threads));
   common::RowMatrix<double> by_gene = gene_major_copy<double>(x, pool);
@@ -47,7 +49,7 @@ Selection select_genes(const Matrix& x, const Classes& classes, double threshold
 Selection select_genes(std::int64_t samples, std::int64_t genes, const GeneBlockSource& source,
                        const Classes& classes, double threshold, int threads) {
   require_threshold(threshold);
-  require_shape(samples, genes, /*refuse_empty=*/true);
+  require_shape(samples, genes, Empty::refused);
   require_classes(classes, samples);
   common::RowMatrix<double> by_gene = gene_major_copy(samples, genes, source);
   common::ThreadPool pool(thread_count(threads));

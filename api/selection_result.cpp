@@ -1,5 +1,7 @@
 #include "api/selection_result.hpp"
 
+#include "common/run/class_warnings.hpp"
+
 namespace api {
 
 Selection selection_result(geneclust::Selection&& found,
@@ -27,6 +29,22 @@ Selection selection_result(geneclust::Selection&& found,
   out.moments.reserve(moments.size());
   for (const geneclust::GeneMoments& m : moments) out.moments.push_back({m.mean, m.deviation});
   return out;
+}
+
+std::vector<std::string> table_warnings(const Classes& classes, const Selection& selection) {
+  std::vector<std::string> warnings;
+  const auto name = [&classes](int c) {
+    return static_cast<std::size_t>(c) < classes.names.size()
+               ? classes.names[static_cast<std::size_t>(c)]
+               : std::to_string(c);
+  };
+  if (auto warning = common::class_size_warning(classes.of_sample, classes.count, name))
+    warnings.push_back(std::move(*warning));
+  if (!selection.ranking.empty())
+    if (auto warning = common::low_information_warning(
+            selection.relevance[static_cast<std::size_t>(selection.ranking.front())]))
+      warnings.push_back(std::move(*warning));
+  return warnings;
 }
 
 }  // namespace api

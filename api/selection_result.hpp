@@ -13,4 +13,7 @@ namespace api {
 Selection selection_result(geneclust::Selection&& found,
                            const std::vector<geneclust::GeneMoments>& moments, double threshold);
 
+// The warnings the programs give a table of `classes` with such a selection.
+std::vector<std::string> table_warnings(const Classes& classes, const Selection& selection);
+
 }  // namespace api

@@ -14,7 +14,7 @@
 namespace api {
 
 LeaveOneOut leave_one_out(const Matrix& x, const Classes& classes, int threads) {
-  require_shape(x.samples, x.genes, /*refuse_empty=*/false);
+  require_shape(x.samples, x.genes, Empty::genes_allowed);
   require_classes(classes, x.samples);
   common::ThreadPool pool(thread_count(threads));
   require_finite(x, "the vote", pool);
@@ -36,8 +36,8 @@ LeaveOneOut leave_one_out(const Matrix& x, const Classes& classes, int threads) 
 
 std::vector<int> vote(const Matrix& training, const Classes& training_classes,
                       const Matrix& queries, int threads) {
-  require_shape(training.samples, training.genes, /*refuse_empty=*/false);
-  require_shape(queries.samples, queries.genes, /*refuse_empty=*/false);
+  require_shape(training.samples, training.genes, Empty::allowed);
+  require_shape(queries.samples, queries.genes, Empty::allowed);
   require_classes(training_classes, training.samples);
   if (queries.genes != training.genes)
     common::fail(common::Fault::input_file,

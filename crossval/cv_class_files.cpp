@@ -51,7 +51,7 @@ void write_class_files(common::ResultSet& set, const CvFiles& files) {
   const std::vector<AccuracyRow> rows =
       scored_rows(files.result.scores, !files.settings.thresholds.empty());
   const std::vector<std::vector<int>> predicted = row_predictions(files);
-  const std::map<int, std::string>* names = files.class_names;
+  const std::map<int, std::string>* names = files.names ? &files.names->classes : nullptr;
 
   auto confusion = set.create(confusion_file_name);
   confusion.text(names ? "features\tselection\ttrue\tpredicted\tcount\ttrue_name\tpredicted_name\n"

@@ -4,12 +4,15 @@
 
 #include "crossval/cv_class_files.hpp"
 #include "crossval/cv_round_files.hpp"
+#include "crossval/stability_file.hpp"
 
 namespace crossval {
 
-std::vector<std::string> cv_file_names(const CvSettings& settings) {
-  std::vector<std::string> names = {accuracy_file_name, predictions_file_name, genes_file_name,
-                                    confusion_file_name, classes_file_name};
+std::vector<std::string> cv_file_names(const CvSettings& settings, bool named) {
+  std::vector<std::string> names = {accuracy_file_name, predictions_file_name,
+                                    genes_file_name,    confusion_file_name,
+                                    classes_file_name,  stability_file_name};
+  if (named) names.push_back(named_predictions_file_name);
   if (settings.repeats > 1) {
     names.push_back(repeats_file_name);
     names.push_back(repeats_summary_file_name);
@@ -27,7 +30,7 @@ std::vector<std::string> all_cv_file_names() {
   every.repeats = 2;
   every.permutations = 1;
   every.thresholds = {0.9};
-  return cv_file_names(every);
+  return cv_file_names(every, true);
 }
 
 bool is_cv_file_name(std::string_view name) {
@@ -102,21 +105,10 @@ void write_accuracy(common::ResultSet& set, const Scores& scores, bool tuned, in
 }
 
 void write_predictions(common::ResultSet& set, const CvResult& result,
-                       const common::ClassSymbols<int>& classes, const std::vector<int>& labels,
-                       bool tuned) {
+                       const common::ClassSymbols<int>& classes, const std::vector<int>& labels) {
   const std::size_t samples = labels.size();
-  // The predicted labels by sample: every value, relevant, mean, and the two tuned.
-  std::vector<std::array<int, 5>> predicted(samples);
-  const auto label = [&](int c) { return classes.class_symbols[static_cast<std::size_t>(c)]; };
-  for (const FoldOutcome& fold : result.folds)
-    for (std::size_t b = 0; b < fold.held.size(); ++b) {
-      std::array<int, 5>& p = predicted[static_cast<std::size_t>(fold.held[b])];
-      p = {label(fold.full[b]), label(fold.relevant[b]), label(fold.mean[b]), 0, 0};
-      if (tuned) {
-        p[3] = label(fold.relevant_tuned[b]);
-        p[4] = label(fold.mean_tuned[b]);
-      }
-    }
+  const SamplePredictions p = predictions_by_sample(result, classes, samples);
+  const bool tuned = !p.relevant_tuned.empty();
   auto out = set.create(predictions_file_name);
   out.text(tuned ? "sample\tfold\tlabel\tfull\trelevant\tmean\trelevant_tuned\tmean_tuned\n"
                  : "sample\tfold\tlabel\tfull\trelevant\tmean\n");
@@ -126,9 +118,11 @@ void write_predictions(common::ResultSet& set, const CvResult& result,
       out.text("\t");
       out.integer(value);
     }
-    for (std::size_t k = 0; k < (tuned ? 5u : 3u); ++k) {
+    for (const std::vector<int>* column :
+         {&p.full, &p.relevant, &p.mean, &p.relevant_tuned, &p.mean_tuned}) {
+      if (column->empty()) continue;
       out.text("\t");
-      out.integer(predicted[s][k]);
+      out.integer((*column)[s]);
     }
     out.text("\n");
   }
@@ -159,13 +153,41 @@ void write_genes(common::ResultSet& set, const CvResult& result, int genes,
 
 }  // namespace
 
+SamplePredictions predictions_by_sample(const CvResult& result,
+                                        const common::ClassSymbols<int>& classes,
+                                        std::size_t samples) {
+  SamplePredictions p{
+      std::vector<int>(samples), std::vector<int>(samples), std::vector<int>(samples), {}, {}};
+  const bool tuned = !result.folds.empty() && !result.folds.front().relevant_tuned.empty();
+  if (tuned) {
+    p.relevant_tuned.resize(samples);
+    p.mean_tuned.resize(samples);
+  }
+  const auto label = [&](int c) { return classes.class_symbols[static_cast<std::size_t>(c)]; };
+  for (const FoldOutcome& fold : result.folds)
+    for (std::size_t b = 0; b < fold.held.size(); ++b) {
+      const auto s = static_cast<std::size_t>(fold.held[b]);
+      p.full[s] = label(fold.full[b]);
+      p.relevant[s] = label(fold.relevant[b]);
+      p.mean[s] = label(fold.mean[b]);
+      if (tuned) {
+        p.relevant_tuned[s] = label(fold.relevant_tuned[b]);
+        p.mean_tuned[s] = label(fold.mean_tuned[b]);
+      }
+    }
+  return p;
+}
+
 void write_cv_files(common::ResultSet& set, const CvFiles& files) {
   const bool tuned = !files.settings.thresholds.empty();
   const int samples = static_cast<int>(files.labels.size());
   write_accuracy(set, files.result.scores, tuned, samples);
-  write_predictions(set, files.result, files.classes, files.labels, tuned);
-  write_genes(set, files.result, files.genes, files.gene_names);
+  write_predictions(set, files.result, files.classes, files.labels);
+  write_genes(set, files.result, files.genes, files.names ? &files.names->genes : nullptr);
   write_class_files(set, files);
+  write_stability_file(set, files.result, files.ranking, files.names);
+  if (files.names)
+    write_named_predictions(set, files.result, files.classes, files.labels, *files.names);
   write_round_files(set, files);
 }
 

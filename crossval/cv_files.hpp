@@ -12,6 +12,8 @@
 #include "common/output/result_set.hpp"
 #include "common/table/class_symbols.hpp"
 #include "crossval/cross_validation.hpp"
+#include "results/names_file.hpp"
+#include "results/ranking_file.hpp"
 
 namespace crossval {
 
@@ -26,8 +28,9 @@ inline constexpr const char* permutation_test_file_name = "cv_permutation_test.t
 inline constexpr const char* permutations_file_name = "cv_permutations.tsv";
 inline constexpr const char* thresholds_file_name = "cv_thresholds.tsv";
 
-// The files a run with `settings` writes (write_cv_files), in the order it writes them.
-std::vector<std::string> cv_file_names(const CvSettings& settings);
+// The files a run with `settings` writes (write_cv_files), in the order it writes them;
+// `named`: with a names file.
+std::vector<std::string> cv_file_names(const CvSettings& settings, bool named);
 // Every file that some run writes: an earlier run's that a run does not write are stale.
 std::vector<std::string> all_cv_file_names();
 bool is_cv_file_name(std::string_view name);
@@ -64,6 +67,15 @@ std::map<int, GeneChoices> chosen_genes(const CvResult& result);
 // Indexed by gene number, 1 to `genes` (entry 0 unused).
 std::vector<GeneChoices> gene_choices(const CvResult& result, int genes);
 
+// Each sample's labels predicted inside its fold, in table order, on every value, the relevant
+// genes and the mean genes, and with thresholds at the chosen ones (else empty).
+struct SamplePredictions {
+  std::vector<int> full, relevant, mean, relevant_tuned, mean_tuned;
+};
+SamplePredictions predictions_by_sample(const CvResult& result,
+                                        const common::ClassSymbols<int>& classes,
+                                        std::size_t samples);
+
 // What the files are written from, borrowed.
 struct CvFiles {
   const CvResult& result;
@@ -71,8 +83,8 @@ struct CvFiles {
   const common::ClassSymbols<int>& classes;  // of the labels
   const std::vector<int>& labels;            // by sample
   int genes = 0;
-  const std::vector<std::string>* gene_names = nullptr;     // gene g at g - 1
-  const std::map<int, std::string>* class_names = nullptr;  // by label
+  const std::vector<results::RankedGene>& ranking;  // the ranking on all samples
+  const results::NamesFile* names = nullptr;        // the names file, if any
 };
 
 // Stages the files of cv_file_names(settings) in `set`:
@@ -85,6 +97,7 @@ struct CvFiles {
 //   the relevance order), by gene number, in how many folds it led a cluster, joined one and
 //   stood among the first k; with gene names a column of them;
 // "cv_confusion.tsv", "cv_classes.tsv": cv_class_files.hpp;
+// "cv_stability.tsv", and with a names file "cv_predictions_named.tsv": stability_file.hpp;
 // the files of repeats, permutations and thresholds: cv_round_files.hpp.
 void write_cv_files(common::ResultSet& set, const CvFiles& files);
 

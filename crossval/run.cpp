@@ -11,10 +11,7 @@
 namespace crossval {
 
 int run_crossval(int argc, char** argv) {
-  const common::Reporting reporting{"geneclust-cv", /*fault_messages=*/false,
-                                    /*usage_error_status=*/2,
-                                    "Try 'geneclust-cv --help' for the usage."};
-  return common::run_guarded(reporting, [&] {
+  return common::run_guarded(common::named_options_reporting("geneclust-cv"), [&] {
     common::TextWriter& out = common::standard_output();
     const CvOptions options = parse_cv_options(argc, argv);
     if (options.help) {

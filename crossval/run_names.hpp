@@ -2,7 +2,6 @@
 // and its class names.
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,8 +13,8 @@ namespace crossval {
 struct RunNames {
   std::optional<results::NamesFile> file;
 
+  const results::NamesFile* names() const { return file ? &*file : nullptr; }
   const std::vector<std::string>* genes() const { return file ? &file->genes : nullptr; }
-  const std::map<int, std::string>* classes() const { return file ? &file->classes : nullptr; }
 };
 
 // The names file at `path`, if any, which must name the `genes` genes of `counted` ("the table

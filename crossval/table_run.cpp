@@ -23,6 +23,7 @@
 #include "crossval/fold_file.hpp"
 #include "crossval/input_floats.hpp"
 #include "crossval/run_names.hpp"
+#include "crossval/stability_file.hpp"
 #include "crossval/summary.hpp"
 #include "geneclust/gene_columns.hpp"
 #include "geneclust/result_files.hpp"
@@ -277,8 +278,9 @@ void run_on_table(const CvOptions& options, int argc, char** argv, common::TextW
   // geneclust's own files for the whole table, its machine-readable record, then the
   // cross-validation's; an earlier run's cross-validation files that this one lacks go.
   write_whole_table_files(results, run, pool);
-  write_cv_files(results, {result, settings, classes, table.labels, table.genes, names.genes(),
-                           names.classes()});
+  const std::vector<results::RankedGene> ranking = ranking_of(result.whole);
+  write_cv_files(results,
+                 {result, settings, classes, table.labels, table.genes, ranking, names.names()});
   results.commit([](std::string_view name) {
     return results::cluster_file_number(name) > 0 || is_cv_file_name(name);
   });

@@ -82,6 +82,13 @@ double parse_threshold(const char* text) {
   }
 }
 
+// The echo of a path option: "\tFile stem <PATH>".
+void echo_path(common::TextWriter& console, const char* lead, const char* path) {
+  console.text(lead);
+  console.text(path);
+  console.text(">\n");
+}
+
 }  // namespace
 
 Request requested_information(int argc, char** argv) {
@@ -118,9 +125,7 @@ Options parse_options(int argc, char** argv, common::TextWriter& console) {
     switch (option) {
       case 'f':
         options.input_path = optarg;
-        console.text("\tFile stem <");
-        console.text(optarg);
-        console.text(">\n");
+        echo_path(console, "\tFile stem <", optarg);
         break;
       case 't':
         options.threshold = parse_threshold(optarg);
@@ -132,9 +137,7 @@ Options parse_options(int argc, char** argv, common::TextWriter& console) {
         break;
       case 'o':
         options.output_folder = optarg;
-        console.text("\tOutput folder <");
-        console.text(optarg);
-        console.text(">\n");
+        echo_path(console, "\tOutput folder <", optarg);
         break;
       case 'h':
         write_instruction(console);

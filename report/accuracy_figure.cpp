@@ -8,16 +8,18 @@ namespace report {
 namespace {
 
 constexpr PlotArea area{90, 100, 1170, 350};
-constexpr double bar_width = 120;
 
 std::string bar_class(const AccuracyRow& row) {
   if (row.selection == "inside_folds") return "honest";
+  if (row.selection == "inside_folds_tuned") return "tuned";
   if (row.selection == "all_samples") return "optimistic";
   return "full";
 }
 
 std::string selection_words(const AccuracyRow& row) {
   if (row.selection == "inside_folds") return "selected inside the folds";
+  if (row.selection == "inside_folds_tuned")
+    return "selected inside the folds at the threshold each fold chose";
   if (row.selection == "all_samples") return "selected on all samples";
   return "no selection";
 }
@@ -28,20 +30,40 @@ std::string feature_words(const std::string& features, int genes) {
   return "full table (" + svg::grouped_integer(genes) + " genes)";
 }
 
-}  // namespace
+// Text of `css_class` centred on `x`.
+void write_centred(svg::Writer& out, const char* css_class, double x, double y,
+                   const std::string& text) {
+  out.element("text",
+              svg::Attributes()
+                  .set("class", css_class)
+                  .set("x", x)
+                  .set("y", y)
+                  .set("text-anchor", "middle"),
+              text);
+}
 
-void write_accuracy_figure(svg::Writer& out, const CvResults& results, int genes) {
-  // Bar centres: the full table alone, then each reduced table's pair side by side.
-  const double group_width = (area.right - area.left) / 3;
-  auto centre = [&](std::size_t row) {
-    const double group_centre = area.left + group_width * (row == 0       ? 0.5
-                                                           : row % 2 == 1 ? 1.5
-                                                                          : 2.5);
-    if (row == 0) return group_centre;
-    return group_centre + (row <= 2 ? -1 : 1) * (bar_width / 2 + 8);
-  };
-  const svg::LinearScale y_scale(0, 100, area.bottom, area.top);
+// Bar centres: the full table alone, then each reduced table's bars side by side: inside the
+// folds, at the thresholds chosen inside them (when the folds chose), on all samples.
+struct BarLayout {
+  double group_width = (area.right - area.left) / 3;
+  bool tuned = false;
+  double bar_width = 120;
 
+  explicit BarLayout(bool with_tuned) : tuned(with_tuned), bar_width(with_tuned ? 100 : 120) {}
+
+  double centre(const AccuracyRow& row) const {
+    if (row.features == "full") return area.left + group_width * 0.5;
+    const double group_centre = area.left + group_width * (row.features == "relevant" ? 1.5 : 2.5);
+    // The bar's place in its group, from -1 (leftmost) to 1 (rightmost).
+    const double place = row.selection == "inside_folds"         ? -1
+                         : row.selection == "inside_folds_tuned" ? 0
+                                                                 : 1;
+    const double step = tuned ? bar_width + 16 : bar_width / 2 + 8;
+    return group_centre + place * step;
+  }
+};
+
+FigureText accuracy_text(const CvResults& results, int genes) {
   FigureText text;
   text.id = "figure-accuracy";
   text.title =
@@ -49,9 +71,10 @@ void write_accuracy_figure(svg::Writer& out, const CvResults& results, int genes
   text.description = "Bar chart of the accuracy over " + std::to_string(results.folds) +
                      " folds, in percent of the samples classified correctly:";
   for (const AccuracyRow& row : results.accuracy)
-    text.description += " " + feature_words(row.features, genes) + ", " + selection_words(row) +
-                        ": " + svg::fixed_text(row.accuracy, 2) + " % (" +
-                        std::to_string(row.correct) + " of " + std::to_string(row.samples) + ");";
+    text.description.append(" ")
+        .append(feature_words(row.features, genes))
+        .append(", " + selection_words(row) + ": " + svg::fixed_text(row.accuracy, 2) + " % (" +
+                std::to_string(row.correct) + " of " + std::to_string(row.samples) + ");");
   text.description.back() = '.';
   text.caption =
       "Inside the folds, each fold chooses its genes from its own training samples only, so the "
@@ -59,55 +82,51 @@ void write_accuracy_figure(svg::Writer& out, const CvResults& results, int genes
       "does on new samples; on all samples, the genes are chosen once from every sample, the "
       "held-out ones included, so the test has already seen its samples and the accuracy is "
       "optimistic.";
-  open_figure(out, text, 440, svg::Attributes().set("data-folds", results.folds));
+  return text;
+}
 
+void write_legend(svg::Writer& out, bool tuned) {
   double x = area.left + 10;
   out.open("g", svg::Attributes().set("class", "legend"));
   x = legend_square(out, x, 54, "full", "full table, no selection");
   x = legend_square(out, x, 54, "honest", "genes selected inside the folds (honest)");
+  if (tuned) x = legend_square(out, x, 54, "tuned", "threshold chosen inside the folds (honest)");
   legend_square(out, x, 54, "optimistic", "genes selected on all samples (optimistic)");
   out.close();
+}
 
-  draw_y_axis(out, area, y_scale.ticks(5), "accuracy (% of samples correct)", true);
-  out.open("g", svg::Attributes().set("class", "bars"));
-  for (std::size_t i = 0; i < results.accuracy.size(); ++i) {
-    const AccuracyRow& row = results.accuracy[i];
-    const double top = y_scale(row.accuracy);
-    const double left = centre(i) - bar_width / 2;
-    out.open("rect", svg::Attributes()
-                         .set("class", bar_class(row))
-                         .set("x", left)
-                         .set("y", top)
-                         .set("width", bar_width)
-                         .set("height", area.bottom - top));
-    out.element("title", feature_words(row.features, genes) + ", " + selection_words(row) + ": " +
-                             std::to_string(row.correct) + " of " + std::to_string(row.samples) +
-                             " correct");
-    out.close();
-    out.element("text",
-                svg::Attributes()
-                    .set("class", "value")
-                    .set("x", centre(i))
-                    .set("y", top - 6)
-                    .set("text-anchor", "middle"),
-                svg::fixed_text(row.accuracy, 2) + " %");
-    out.element("text",
-                svg::Attributes()
-                    .set("class", "note")
-                    .set("x", centre(i))
-                    .set("y", top - 22)
-                    .set("text-anchor", "middle"),
-                std::to_string(row.correct) + "/" + std::to_string(row.samples));
-    out.element("text",
-                svg::Attributes()
-                    .set("x", centre(i))
-                    .set("y", area.bottom + 18)
-                    .set("text-anchor", "middle"),
-                i == 0                            ? "no selection"
-                : row.selection == "inside_folds" ? "inside folds"
-                                                  : "all samples");
-  }
+// The bar of row `i`, with its count and percentage above it and where its genes were selected
+// below it.
+void write_bar(svg::Writer& out, const AccuracyRow& row, int genes, const BarLayout& layout,
+               const svg::LinearScale& y_scale) {
+  const double top = y_scale(row.accuracy);
+  const double centre = layout.centre(row);
+  const double bar_width = layout.bar_width;
+  out.open("rect", svg::Attributes()
+                       .set("class", bar_class(row))
+                       .set("x", centre - bar_width / 2)
+                       .set("y", top)
+                       .set("width", bar_width)
+                       .set("height", area.bottom - top));
+  out.element("title", feature_words(row.features, genes) + ", " + selection_words(row) + ": " +
+                           std::to_string(row.correct) + " of " + std::to_string(row.samples) +
+                           " correct");
   out.close();
+  write_centred(out, "value", centre, top - 6, svg::fixed_text(row.accuracy, 2) + " %");
+  write_centred(out, "note", centre, top - 22,
+                std::to_string(row.correct) + "/" + std::to_string(row.samples));
+  out.element(
+      "text",
+      svg::Attributes().set("x", centre).set("y", area.bottom + 18).set("text-anchor", "middle"),
+      row.selection == "none"                 ? "no selection"
+      : row.selection == "inside_folds"       ? "inside folds"
+      : row.selection == "inside_folds_tuned" ? "fold-chosen threshold"
+                                              : "all samples");
+}
+
+// The x axis: its line, a title per group of bars (the features), and the axis title.
+void write_feature_axis(svg::Writer& out, const CvResults& results, int genes,
+                        const BarLayout& layout) {
   out.open("g", svg::Attributes().set("class", "axis x-axis"));
   out.leaf("line", svg::Attributes()
                        .set("x1", area.left)
@@ -115,23 +134,29 @@ void write_accuracy_figure(svg::Writer& out, const CvResults& results, int genes
                        .set("x2", area.right)
                        .set("y2", area.bottom));
   for (int group = 0; group < 3; ++group)
-    out.element(
-        "text",
-        svg::Attributes()
-            .set("class", "axis-title")
-            .set("x", area.left + group_width * (group + 0.5))
-            .set("y", area.bottom + 42)
-            .set("text-anchor", "middle"),
+    write_centred(
+        out, "axis-title", area.left + layout.group_width * (group + 0.5), area.bottom + 42,
         feature_words(results.accuracy[group == 0 ? 0 : static_cast<std::size_t>(group)].features,
                       genes));
   out.close();
-  out.element("text",
-              svg::Attributes()
-                  .set("class", "axis-title")
-                  .set("x", (area.left + area.right) / 2)
-                  .set("y", area.bottom + 70)
-                  .set("text-anchor", "middle"),
-              "features the classifier uses, and where their genes were selected");
+  write_centred(out, "axis-title", (area.left + area.right) / 2, area.bottom + 70,
+                "features the classifier uses, and where their genes were selected");
+}
+
+}  // namespace
+
+void write_accuracy_figure(svg::Writer& out, const CvResults& results, int genes) {
+  const bool tuned = results.accuracy.size() > 5;
+  const BarLayout layout(tuned);
+  const svg::LinearScale y_scale(0, 100, area.bottom, area.top);
+  const FigureText text = accuracy_text(results, genes);
+  open_figure(out, text, 440, svg::Attributes().set("data-folds", results.folds));
+  write_legend(out, tuned);
+  draw_y_axis(out, area, y_scale.ticks(5), "accuracy (% of samples correct)", true);
+  out.open("g", svg::Attributes().set("class", "bars"));
+  for (const AccuracyRow& row : results.accuracy) write_bar(out, row, genes, layout, y_scale);
+  out.close();
+  write_feature_axis(out, results, genes, layout);
   close_figure(out, text);
 }
 

@@ -87,26 +87,11 @@ void write_cluster_figure(svg::Writer& out, const ResultFolder& folder, const Ge
                              std::to_string(counts.plus + counts.minus) + " genes, " +
                              std::to_string(counts.plus) + " of sign +1, " +
                              std::to_string(counts.minus) + " of sign -1");
-    out.element("text",
-                svg::Attributes()
-                    .set("x", area.left - 8)
-                    .set("y", y + row_height / 2)
-                    .set("dy", "0.32em")
-                    .set("text-anchor", "end"),
-                std::to_string(c + 1) + ". " + labels.short_label(leader));
-    out.leaf("rect", svg::Attributes()
-                         .set("class", "plus")
-                         .set("x", area.left)
-                         .set("y", y + (row_height - bar_height) / 2)
-                         .set("width", plus_end - area.left)
-                         .set("height", bar_height));
-    if (counts.minus > 0)
-      out.leaf("rect", svg::Attributes()
-                           .set("class", "minus")
-                           .set("x", plus_end)
-                           .set("y", y + (row_height - bar_height) / 2)
-                           .set("width", minus_end - plus_end)
-                           .set("height", bar_height));
+    write_label_before(out, area.left - 8, y + row_height / 2,
+                       std::to_string(c + 1) + ". " + labels.short_label(leader));
+    const double bar_y = y + (row_height - bar_height) / 2;
+    draw_box(out, "plus", area.left, bar_y, plus_end - area.left, bar_height);
+    if (counts.minus > 0) draw_box(out, "minus", plus_end, bar_y, minus_end - plus_end, bar_height);
     out.element(
         "text",
         svg::Attributes().set("x", minus_end + 6).set("y", y + row_height / 2).set("dy", "0.32em"),

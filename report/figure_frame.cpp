@@ -91,13 +91,7 @@ void draw_y_axis(svg::Writer& out, const PlotArea& area, const std::vector<svg::
                          .set("y1", tick.position)
                          .set("x2", area.left)
                          .set("y2", tick.position));
-    out.element("text",
-                svg::Attributes()
-                    .set("x", area.left - 10)
-                    .set("y", tick.position)
-                    .set("dy", "0.32em")
-                    .set("text-anchor", "end"),
-                tick.label);
+    write_label_before(out, area.left - 10, tick.position, tick.label);
   }
   const double middle = (area.top + area.bottom) / 2;
   const double x = area.left - 52;
@@ -115,14 +109,29 @@ void draw_y_axis(svg::Writer& out, const PlotArea& area, const std::vector<svg::
 
 double legend_square(svg::Writer& out, double x, double y, std::string_view css_class,
                      std::string_view label) {
+  draw_box(out, css_class, x, y - 10, 12, 12);
+  out.element("text", svg::Attributes().set("x", x + 18).set("y", y), label);
+  return x + 18 + estimated_width(label, 12) + 24;
+}
+
+void draw_box(svg::Writer& out, std::string_view css_class, double x, double y, double width,
+              double height) {
   out.leaf("rect", svg::Attributes()
                        .set("class", css_class)
                        .set("x", x)
-                       .set("y", y - 10)
-                       .set("width", 12)
-                       .set("height", 12));
-  out.element("text", svg::Attributes().set("x", x + 18).set("y", y), label);
-  return x + 18 + estimated_width(label, 12) + 24;
+                       .set("y", y)
+                       .set("width", width)
+                       .set("height", height));
+}
+
+void write_label_before(svg::Writer& out, double right, double middle, std::string_view text) {
+  out.element("text",
+              svg::Attributes()
+                  .set("x", right)
+                  .set("y", middle)
+                  .set("dy", "0.32em")
+                  .set("text-anchor", "end"),
+              text);
 }
 
 double estimated_width(std::string_view text, double font_size) {

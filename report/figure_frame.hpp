@@ -48,6 +48,13 @@ void draw_y_axis(svg::Writer& out, const PlotArea& area, const std::vector<svg::
 double legend_square(svg::Writer& out, double x, double y, std::string_view css_class,
                      std::string_view label);
 
+// A rectangle of `css_class` (its colours come from the style sheet): a bar, a band.
+void draw_box(svg::Writer& out, std::string_view css_class, double x, double y, double width,
+              double height);
+
+// A label ending at `right`, centred on the line `middle`: a tick's, or a row's name.
+void write_label_before(svg::Writer& out, double right, double middle, std::string_view text);
+
 // A rough width of `text` at `font_size` in the page's sans-serif font, for laying out
 // legends and labels without measuring.
 double estimated_width(std::string_view text, double font_size);

@@ -129,12 +129,7 @@ void write_relevance_figure(svg::Writer& out, const ResultFolder& folder,
 
   if (k > 0) {
     const double band_end = std::fmax(x_scale(k), area.left + 2);
-    out.leaf("rect", svg::Attributes()
-                         .set("class", "top-band")
-                         .set("x", area.left)
-                         .set("y", area.top)
-                         .set("width", band_end - area.left)
-                         .set("height", area.bottom - area.top));
+    draw_box(out, "top-band", area.left, area.top, band_end - area.left, area.bottom - area.top);
   }
   draw_y_axis(out, area, y_scale.ticks(5), "dependency degree (share of samples, 0-1)", true);
   draw_x_axis(out, area, x_scale.ticks(),

@@ -14,10 +14,7 @@
 namespace report {
 
 int run_report(int argc, char** argv) {
-  const common::Reporting reporting{"geneclust-report", /*fault_messages=*/false,
-                                    /*usage_error_status=*/2,
-                                    "Try 'geneclust-report --help' for the usage."};
-  return common::run_guarded(reporting, [&] {
+  return common::run_guarded(common::named_options_reporting("geneclust-report"), [&] {
     common::TextWriter& out = common::standard_output();
     const Options options = parse_options(argc, argv);
     if (options.help) return out.text(usage_text);

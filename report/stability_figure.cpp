@@ -23,38 +23,35 @@ std::string diamond(double x, double y) {
   return path;
 }
 
-}  // namespace
-
-void write_stability_figure(svg::Writer& out, const CvResults& results, const ResultFolder& folder,
-                            const GeneLabels& labels) {
-  const std::vector<StableGene> ranking = stability_ranking(results);
-  const std::size_t shown = std::min(ranking.size(), stability_max_rows);
+// Which genes are in a cluster grown on all samples, by gene - 1.
+std::vector<bool> clustered_genes(const ResultFolder& folder) {
   std::vector<bool> clustered(static_cast<std::size_t>(folder.gene_count()), false);
   for (const auto& cluster : folder.clusters)
     for (const ClusterGene& gene : cluster)
       clustered[static_cast<std::size_t>(gene.gene - 1)] = true;
+  return clustered;
+}
 
-  const PlotArea area{300, plot_top, 1000,
-                      plot_top + static_cast<double>(std::max<std::size_t>(shown, 3)) * row_height};
-  const svg::LinearScale x_scale(0, 100, area.left, area.right);
-  const std::string folds = std::to_string(results.folds);
-
-  std::string note;
-  if (ranking.empty()) {
-    note = "No gene was chosen in any fold.";
-  } else if (shown < ranking.size()) {
+// The sentence under the title: how many of the chosen genes have a bar.
+std::string stability_note(const std::vector<StableGene>& ranking, std::size_t shown,
+                           const std::string& folds) {
+  if (ranking.empty()) return "No gene was chosen in any fold.";
+  if (shown < ranking.size()) {
     const StableGene& first_hidden = ranking[shown];
-    note = "The " + std::to_string(shown) + " most often chosen of " +
+    return "The " + std::to_string(shown) + " most often chosen of " +
            svg::grouped_integer(static_cast<long long>(ranking.size())) + " genes; the other " +
            svg::grouped_integer(static_cast<long long>(ranking.size() - shown)) +
            " were chosen in at most " +
            std::to_string(first_hidden.choice.leader + first_hidden.choice.member) + " of " +
            folds + " folds.";
-  } else {
-    note = "All " + svg::grouped_integer(static_cast<long long>(ranking.size())) +
-           " genes chosen in any fold, the most often chosen first.";
   }
+  return "All " + svg::grouped_integer(static_cast<long long>(ranking.size())) +
+         " genes chosen in any fold, the most often chosen first.";
+}
 
+FigureText stability_text(const std::vector<StableGene>& ranking, std::size_t shown,
+                          const std::string& folds, const std::string& note,
+                          const GeneLabels& labels) {
   FigureText text;
   text.id = "figure-stability";
   text.title = "Selection stability: share of the " + folds + " folds that chose each gene";
@@ -72,10 +69,11 @@ void write_stability_figure(svg::Writer& out, const CvResults& results, const Re
       "A gene chosen in most folds is picked whatever samples are left out; a gene chosen in few "
       "folds owes its place to particular samples. Diamonds mark genes that are also in the "
       "clusters grown on all samples.";
-  open_figure(out, text, area.bottom + 64,
-              svg::Attributes().set("data-genes", ranking.size()).set("data-shown", shown));
-  write_subtitle(out, note);
+  return text;
+}
 
+// The legend above the bars, and the title of the column of gene names.
+void write_legend(svg::Writer& out, const PlotArea& area) {
   out.open("g", svg::Attributes().set("class", "legend"));
   double x = legend_square(out, area.left, plot_top - 14, "led", "as cluster leader");
   x = legend_square(out, x, plot_top - 14, "joined", "as cluster member");
@@ -91,52 +89,63 @@ void write_stability_figure(svg::Writer& out, const CvResults& results, const Re
                   .set("y", plot_top - 14)
                   .set("text-anchor", "end"),
               "gene");
+}
 
+// The row of gene `row` of the ranking: its name, its diamond when it is in a cluster, the
+// bar of the folds that chose it as leader and as member, and the count at the bar's end.
+void write_gene_row(svg::Writer& out, const StableGene& gene, std::size_t row, bool clustered,
+                    const CvResults& results, const PlotArea& area, const svg::LinearScale& x_scale,
+                    const GeneLabels& labels) {
+  const std::string folds = std::to_string(results.folds);
+  const FoldChoice& choice = gene.choice;
+  const double y = plot_top + static_cast<double>(row) * row_height;
+  const double bar_y = y + (row_height - bar_height) / 2;
+  const double led_end = x_scale(100.0 * choice.leader / results.folds);
+  const double chosen_end = x_scale(100.0 * gene.share);
+  const int chosen = choice.leader + choice.member;
+  out.open("g", svg::Attributes().set("class", "gene"));
+  out.element("title", labels.full_label(choice.gene) + ": chosen in " + std::to_string(chosen) +
+                           " of " + folds + " folds (leader in " + std::to_string(choice.leader) +
+                           ", member in " + std::to_string(choice.member) +
+                           "); among the first k in " + std::to_string(choice.top));
+  write_label_before(out, area.left - 24, y + row_height / 2, labels.short_label(choice.gene));
+  if (clustered)
+    out.leaf("path", svg::Attributes()
+                         .set("class", "clustered")
+                         .set("d", diamond(area.left - 12, y + row_height / 2 - 0)));
+  if (choice.leader > 0) draw_box(out, "led", area.left, bar_y, led_end - area.left, bar_height);
+  if (choice.member > 0) draw_box(out, "joined", led_end, bar_y, chosen_end - led_end, bar_height);
+  out.element(
+      "text",
+      svg::Attributes().set("x", chosen_end + 6).set("y", y + row_height / 2).set("dy", "0.32em"),
+      std::to_string(chosen) + " of " + folds + " (" + svg::number_text(100.0 * gene.share, 0) +
+          " %)");
+  out.close();
+}
+
+}  // namespace
+
+void write_stability_figure(svg::Writer& out, const CvResults& results, const ResultFolder& folder,
+                            const GeneLabels& labels) {
+  const std::vector<StableGene> ranking = stability_ranking(results, folder.rank_of_gene);
+  const std::size_t shown = std::min(ranking.size(), stability_max_rows);
+  const std::vector<bool> clustered = clustered_genes(folder);
+  const PlotArea area{300, plot_top, 1000,
+                      plot_top + static_cast<double>(std::max<std::size_t>(shown, 3)) * row_height};
+  const svg::LinearScale x_scale(0, 100, area.left, area.right);
+  const std::string folds = std::to_string(results.folds);
+  const std::string note = stability_note(ranking, shown, folds);
+  const FigureText text = stability_text(ranking, shown, folds, note, labels);
+
+  open_figure(out, text, area.bottom + 64,
+              svg::Attributes().set("data-genes", ranking.size()).set("data-shown", shown));
+  write_subtitle(out, note);
+  write_legend(out, area);
   out.open("g", svg::Attributes().set("class", "bars"));
-  for (std::size_t i = 0; i < shown; ++i) {
-    const FoldChoice& choice = ranking[i].choice;
-    const double y = plot_top + static_cast<double>(i) * row_height;
-    const double bar_y = y + (row_height - bar_height) / 2;
-    const double led_end = x_scale(100.0 * choice.leader / results.folds);
-    const double chosen_end = x_scale(100.0 * ranking[i].share);
-    const int chosen = choice.leader + choice.member;
-    out.open("g", svg::Attributes().set("class", "gene"));
-    out.element("title", labels.full_label(choice.gene) + ": chosen in " + std::to_string(chosen) +
-                             " of " + folds + " folds (leader in " + std::to_string(choice.leader) +
-                             ", member in " + std::to_string(choice.member) +
-                             "); among the first k in " + std::to_string(choice.top));
-    out.element("text",
-                svg::Attributes()
-                    .set("x", area.left - 24)
-                    .set("y", y + row_height / 2)
-                    .set("dy", "0.32em")
-                    .set("text-anchor", "end"),
-                labels.short_label(choice.gene));
-    if (clustered[static_cast<std::size_t>(choice.gene - 1)])
-      out.leaf("path", svg::Attributes()
-                           .set("class", "clustered")
-                           .set("d", diamond(area.left - 12, y + row_height / 2 - 0)));
-    if (choice.leader > 0)
-      out.leaf("rect", svg::Attributes()
-                           .set("class", "led")
-                           .set("x", area.left)
-                           .set("y", bar_y)
-                           .set("width", led_end - area.left)
-                           .set("height", bar_height));
-    if (choice.member > 0)
-      out.leaf("rect", svg::Attributes()
-                           .set("class", "joined")
-                           .set("x", led_end)
-                           .set("y", bar_y)
-                           .set("width", chosen_end - led_end)
-                           .set("height", bar_height));
-    out.element(
-        "text",
-        svg::Attributes().set("x", chosen_end + 6).set("y", y + row_height / 2).set("dy", "0.32em"),
-        std::to_string(chosen) + " of " + folds + " (" +
-            svg::number_text(100.0 * ranking[i].share, 0) + " %)");
-    out.close();
-  }
+  for (std::size_t i = 0; i < shown; ++i)
+    write_gene_row(out, ranking[i], i,
+                   clustered[static_cast<std::size_t>(ranking[i].choice.gene - 1)], results, area,
+                   x_scale, labels);
   out.close();
   draw_x_axis(out, area, x_scale.ticks(5),
               "share of the " + folds + " folds that chose the gene (%)");

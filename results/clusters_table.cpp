@@ -1,5 +1,6 @@
 #include "results/clusters_table.hpp"
 
+#include <algorithm>
 #include <set>
 
 #include "common/base/quoted_text.hpp"
@@ -9,32 +10,48 @@ namespace results {
 namespace {
 
 constexpr std::string_view header = "cluster\trole\tgene\tname\tsign\trelevance";
+constexpr std::string_view description_header = "\tdescription";
+
+// `text` with its tabs and line breaks written as blanks.
+std::string one_field(std::string text) {
+  for (char& c : text)
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  return text;
+}
 
 }  // namespace
 
 void write_clusters_table(common::TextWriter& out, std::span<const ClustersRow> rows) {
+  const bool described = std::any_of(
+      rows.begin(), rows.end(), [](const ClustersRow& row) { return !row.description.empty(); });
   out.text(header);
+  if (described) out.text(description_header);
   out.text("\n");
   for (const ClustersRow& row : rows) {
     out.integer(row.cluster);
     out.text(row.leader ? "\tleader\t" : "\tmember\t");
     out.integer(row.gene);
     out.text("\t");
-    std::string name = row.name;
-    for (char& c : name)
-      if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-    out.text(name);
+    out.text(one_field(row.name));
     out.text("\t");
     out.integer(row.sign < 0 ? -1 : 1);
     out.text("\t");
     out.fixed(row.relevance);
+    if (described) {
+      out.text("\t");
+      out.text(one_field(row.description));
+    }
     out.text("\n");
   }
 }
 
 std::vector<ClustersRow> read_clusters_table(const TextInput& file) {
   const std::vector<std::string_view> lines = file.lines();
-  if (lines.empty() || lines[0] != header)
+  const bool described = !lines.empty() &&
+                         lines[0].size() == header.size() + description_header.size() &&
+                         lines[0].substr(header.size()) == description_header;
+  const std::size_t fields_per_row = described ? 7 : 6;
+  if (lines.empty() || lines[0].substr(0, described ? header.size() : lines[0].size()) != header)
     file.refuse(1,
                 "expected the header 'cluster<TAB>role<TAB>gene<TAB>name<TAB>sign<TAB>"
                 "relevance', found " +
@@ -44,7 +61,7 @@ std::vector<ClustersRow> read_clusters_table(const TextInput& file) {
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const std::vector<std::string_view> fields = split_fields(lines[i], '\t');
     ClustersRow row;
-    if (fields.size() != 6 || !common::parse_int32(fields[0], row.cluster) ||
+    if (fields.size() != fields_per_row || !common::parse_int32(fields[0], row.cluster) ||
         (fields[1] != "leader" && fields[1] != "member") ||
         !common::parse_int32(fields[2], row.gene) || !common::parse_int32(fields[4], row.sign) ||
         !common::parse_real(fields[5], row.relevance))
@@ -54,6 +71,7 @@ std::vector<ClustersRow> read_clusters_table(const TextInput& file) {
                       common::quoted(lines[i]));
     row.leader = fields[1] == "leader";
     row.name = fields[3];
+    if (described) row.description = fields[6];
     const int previous = rows.empty() ? 0 : rows.back().cluster;
     if (row.leader ? row.cluster != previous + 1 : row.cluster != previous || previous == 0)
       file.refuse(i + 1, row.leader

@@ -11,7 +11,7 @@
 namespace sampletable {
 void write_conversion(const ExpressionMatrix& matrix, const NumberedLabels& labels,
                       const std::optional<std::string>& table_path,
-                      const std::optional<std::string>& names_path) {
+                      const std::optional<std::string>& names_path, common::ThreadPool* pool) {
   const auto samples = static_cast<std::size_t>(matrix.samples());
   std::vector<const double*> columns;
   columns.reserve(static_cast<std::size_t>(matrix.genes()));
@@ -31,12 +31,13 @@ void write_conversion(const ExpressionMatrix& matrix, const NumberedLabels& labe
   if (table_path) {
     table = std::make_unique<StagedFile>(*table_path);
     common::write_sample_table(table->out(), matrix.samples(), labels.classes(), columns,
-                               labels.labels);
+                               labels.labels, pool);
     table->finish();
     staged.push_back(table.get());
   } else {
     common::TextWriter& out = common::standard_output();
-    common::write_sample_table(out, matrix.samples(), labels.classes(), columns, labels.labels);
+    common::write_sample_table(out, matrix.samples(), labels.classes(), columns, labels.labels,
+                               pool);
     out.flush();
   }
   commit_together(staged);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "common/base/thread_pool.hpp"
 #include "sampletable/expression.hpp"
 #include "sampletable/labels.hpp"
 
@@ -15,9 +16,11 @@ namespace sampletable {
 // completely before either replaces a file of its name, and then put in place together,
 // the table last: on any failure or stop neither is left half-written and both earlier
 // files stay. With the table on standard output, the names file is put in place once the
-// table has been written out. Fails with Fault::output_file.
+// table has been written out. The table's rows may be formatted on `pool`; the bytes are the
+// same. Fails with Fault::output_file.
 void write_conversion(const ExpressionMatrix& matrix, const NumberedLabels& labels,
                       const std::optional<std::string>& table_path,
-                      const std::optional<std::string>& names_path);
+                      const std::optional<std::string>& names_path,
+                      common::ThreadPool* pool = nullptr);
 
 }  // namespace sampletable

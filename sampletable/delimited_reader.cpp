@@ -47,7 +47,7 @@ struct RawTable {
   std::size_t width = 0;                  // cells of every data line, text columns taken out
   std::vector<std::string> first_column;  // the first cell of each data line
   std::vector<int> lines;                 // the line of each data line
-  std::vector<double> rest;               // the other cells of each data line, line by line
+  Values rest;                            // the other cells of each data line, line by line
   ValueProblems problems;                 // of the other cells
   NumberStyle style;
   std::vector<TextField> text_columns;  // taken out of every line, by header cell
@@ -186,9 +186,8 @@ std::string gene_name(const std::string& path, int line, std::string_view cell, 
 }
 
 // Samples by genes, as the lines of a genes-in-columns table deliver them.
-std::vector<double> transposed(const std::vector<double>& by_row, std::size_t rows,
-                               std::size_t columns) {
-  std::vector<double> by_column(rows * columns);
+Values transposed(const Values& by_row, std::size_t rows, std::size_t columns) {
+  Values by_column(rows * columns);
   for (std::size_t r = 0; r < rows; ++r)
     for (std::size_t c = 0; c < columns; ++c) by_column[c * rows + r] = by_row[r * columns + c];
   return by_column;
@@ -215,7 +214,7 @@ ExpressionMatrix read_delimited(LineReader& in, const DelimitedOptions& options)
   if (columns == 0) refuse_at(path, raw.lines.front(), "the table has no value columns");
 
   // Every line's values, and what was wrong with them, the first column included or not.
-  std::vector<double> by_row;
+  Values by_row;
   ValueProblems& problems = raw.problems;
   if (choice.present) {
     by_row = std::move(raw.rest);

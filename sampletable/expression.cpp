@@ -37,8 +37,8 @@ bool is_missing_marker(std::string_view text) {
 }
 
 bool read_value_cell(std::string_view cell, double& value, NumberStyle style) {
-  std::string_view text = trim_blanks(cell);
-  return !is_missing_marker(text) && parse_number(text, style, value) && std::isfinite(value);
+  // No missing-value marker reads as a finite number, so the markers need no look here.
+  return parse_number(trim_blanks(cell), style, value) && std::isfinite(value);
 }
 
 std::string value_cell_problem(std::string_view cell, NumberStyle style) {
@@ -115,7 +115,7 @@ std::string gene_and_sample(const ExpressionMatrix& matrix, int gene, int sample
 
 void keep_samples(ExpressionMatrix& matrix, const std::vector<std::size_t>& kept) {
   const auto samples = static_cast<std::size_t>(matrix.samples());
-  std::vector<double> by_gene;
+  Values by_gene;
   by_gene.reserve(kept.size() * matrix.gene_names.size());
   for (std::size_t g = 0; g < matrix.gene_names.size(); ++g)
     for (std::size_t s : kept) by_gene.push_back(matrix.by_gene[g * samples + s]);

@@ -4,17 +4,43 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace sampletable {
+
+// An allocator whose vectors leave the values they grow by unset instead of zero: a reader
+// that makes room for a run of values writes every one of them right after, on several
+// threads, which then take the first touch of the memory too.
+template <class T>
+struct UnsetOnGrowth : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UnsetOnGrowth<U>;
+  };
+  UnsetOnGrowth() = default;
+  template <class U>
+  UnsetOnGrowth(const UnsetOnGrowth<U>&) noexcept {}
+  template <class U>
+  void construct(U* place) noexcept {
+    ::new (static_cast<void*>(place)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* place, Args&&... args) {
+    ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+  }
+};
+
+using Values = std::vector<double, UnsetOnGrowth<double>>;
 
 struct ExpressionMatrix {
   std::vector<std::string> gene_names;         // gene g+1 is gene_names[g]
   std::vector<std::string> gene_descriptions;  // one per gene; empty when the source has none
   std::vector<std::string> sample_names;       // in the order of the table's samples
-  std::vector<double> by_gene;                 // gene g's values at [g * samples, (g+1) * samples)
+  Values by_gene;                              // gene g's values at [g * samples, (g+1) * samples)
   // The samples were numbered 1, 2, ... by the reader: the file gave them no names.
   bool samples_numbered = false;
   // The cells of a class column or row taken out of the table, one per sample, and the line of

@@ -1,10 +1,14 @@
 #include "sampletable/gct_reader.hpp"
 
+#include <algorithm>
+#include <string_view>
+
 #include "common/base/failure.hpp"
 #include "common/base/quoted_text.hpp"
 #include "common/table/number_parse.hpp"
 #include "sampletable/duplicate_names.hpp"
 #include "sampletable/fields.hpp"
+#include "sampletable/gct_gene_lines.hpp"
 
 namespace sampletable {
 namespace {
@@ -39,7 +43,7 @@ std::string line_start(const std::vector<std::string>& cells) {
 
 }  // namespace
 
-ExpressionMatrix read_gct(LineReader& in) {
+ExpressionMatrix read_gct(LineReader& in, common::ThreadPool* pool, std::size_t batch_bytes) {
   const std::string& path = in.path();
 
   auto version = without_trailing_empty(split_tab_cells(next_line(in, "the version line #1.2")));
@@ -67,33 +71,14 @@ ExpressionMatrix read_gct(LineReader& in) {
   ExpressionMatrix matrix;
   matrix.sample_names.assign(header.begin() + 2, header.end());
 
+  // Room for the values announced, as far as the file can hold them (each takes two bytes
+  // with its tab): a counts line far beyond the file obtains no memory for them.
+  const long long most_bytes = in.most_bytes();
+  if (most_bytes >= 0)
+    matrix.by_gene.reserve(static_cast<std::size_t>(
+        std::min<long long>(static_cast<long long>(genes) * samples, most_bytes / 2)));
   ValueProblems problems;
-  std::string line;
-  std::vector<std::string> cells;
-  std::string unused;  // an unquoted split cannot fail
-  while (in.next(line)) {
-    if (trim_blanks(line).empty()) continue;  // blank lines, at the end say, carry nothing
-    const int gene = matrix.genes();
-    if (gene == genes)
-      in.refuse("a gene line beyond the " + std::to_string(genes) +
-                " genes that the counts line announces");
-    split_cells_into(line, Dialect{'\t', false}, cells, unused);
-    if (cells.size() != static_cast<std::size_t>(samples) + 2)
-      in.refuse("gene line " + std::to_string(gene + 1) + " has " + std::to_string(cells.size()) +
-                " cells, expected " + std::to_string(samples + 2) + " (name, description and " +
-                std::to_string(samples) + " values)");
-    if (trim_blanks(cells[0]).empty())
-      in.refuse("gene line " + std::to_string(gene + 1) + " has an empty name");
-    matrix.gene_names.push_back(std::string(trim_blanks(cells[0])));
-    matrix.gene_descriptions.push_back(std::string(trim_blanks(cells[1])));
-    for (int s = 0; s < samples; ++s) {
-      double value = 0;
-      const std::size_t cell = static_cast<std::size_t>(s) + 2;
-      if (!read_value_cell(cells[cell], value))
-        problems.add(in.line_number(), static_cast<std::size_t>(gene), cell, cells[cell], {});
-      matrix.by_gene.push_back(value);
-    }
-  }
+  read_gene_lines(in, genes, matrix, problems, pool, batch_bytes);
   if (matrix.genes() != genes)
     common::fail(common::Fault::input_file,
                  path + ":" + std::to_string(in.line_number()) + ": the file ends after " +

@@ -23,6 +23,10 @@ LineReader::LineReader(std::string name, std::string_view text)
 
 LineReader::~LineReader() = default;
 
+long long LineReader::most_bytes() const {
+  return source_ ? source_->most_bytes() : static_cast<long long>(window_.size());
+}
+
 void LineReader::refuse_long_line() const {
   refuse("the line is longer than " + std::to_string(max_line_bytes >> 20) +
          " MiB, the longest line read; this is not a table of text lines");

@@ -34,6 +34,8 @@ class LineReader {
   bool next(std::string& line);
 
   int line_number() const { return line_number_; }  // of the line last returned, from 1
+  // The most bytes the input can hold (common::ByteSource::most_bytes), or -1 when unknown.
+  long long most_bytes() const;
   const std::string& path() const { return path_; }
 
   // Fails with Fault::input_file: "PATH:LINE: what", LINE the line last returned.

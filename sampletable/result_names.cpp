@@ -137,6 +137,7 @@ AnnotatedResult annotate_result(const std::vector<std::string>& names,
                         " genes (1.." + std::to_string(genes) + ") of " + names_path);
       annotated.text += '\t';
       annotated.text += names[static_cast<std::size_t>(*gene - 1)];
+      ++annotated.genes;
     }
     annotated.text += '\n';
   }

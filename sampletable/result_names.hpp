@@ -18,6 +18,7 @@ enum class ResultKind {
 struct AnnotatedResult {
   ResultKind kind;
   std::string text;  // every line of the result, a line end after each
+  int genes = 0;     // the lines that name a gene
 };
 
 // Reads the result file `in` whole, finds which kind it is and

@@ -1,5 +1,6 @@
 #include "sampletable/run.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <optional>
@@ -13,8 +14,12 @@
 #include "common/run/command_line.hpp"
 #include "common/run/run_guarded.hpp"
 #include "common/table/number_parse.hpp"
+#include "results/clusters_table.hpp"
+#include "results/file_names.hpp"
 #include "results/names_file.hpp"
+#include "results/text_input.hpp"
 #include "sampletable/cls_reader.hpp"
+#include "sampletable/cluster_names.hpp"
 #include "sampletable/conversion_output.hpp"
 #include "sampletable/delimited_reader.hpp"
 #include "sampletable/fields.hpp"
@@ -35,15 +40,16 @@ constexpr const char* usage_text =
     "                   [--genes-in-rows | --genes-in-columns] [--row-names | --no-row-names]\n"
     "                   [--sep tab|,|;] [--description-column NAME]\n"
     "       sampletable from-tsv MATRIX --label-column NAME -o TABLE [-n NAMES] ...\n"
-    "       sampletable names NAMES RESULT\n"
+    "       sampletable names NAMES RESULT | DIR\n"
     "       sampletable --help | --version\n"
     "\n"
     "from-gct   convert a GCT 1.2 expression file and its CLS class file (or a label file)\n"
     "from-tsv   convert a tab-, comma- or semicolon-separated matrix with a header row of\n"
     "           names and a file of one label per line or a sample sheet (genes in rows\n"
     "           unless --genes-in-columns)\n"
-    "names      print a geneclust result (RelevanceValues_1.txt, a Cluster-<n> file or\n"
-    "           geneclust's standard output; - for standard input) with gene names\n"
+    "names      print a geneclust result (RelevanceValues_1.txt, a Cluster-<n> file,\n"
+    "           clusters.tsv or geneclust's standard output; - for standard input) with\n"
+    "           gene names, or fill in the names of a result folder's clusters.tsv\n"
     "\n"
     "-o, --output TABLE   the sample table to write; - for standard output\n"
     "-n, --names NAMES    also write the names file: class and gene numbers with names\n"
@@ -286,8 +292,9 @@ bool from_gct(int argc, char** argv) {
   const OutputTargets targets = output_targets(
       command, args,
       {{"the expression file", args.operands[0]}, {"the class file", args.operands[1]}});
+  common::ThreadPool pool(common::default_thread_count());
   LineReader expression(args.operands[0]);
-  ExpressionMatrix matrix = read_gct(expression);
+  ExpressionMatrix matrix = read_gct(expression, &pool);
   tell(matrix.notices);
   // A CLS file, unless the file or the options say it is a label file or a sample sheet.
   const std::string class_text = whole_text(args.operands[1]);
@@ -305,7 +312,7 @@ bool from_gct(int argc, char** argv) {
         classes, {matrix.sample_names, false, {matrix.genes(), "", ""}}, args.sheet);
     labels = checked_labels(matrix, list, class_path);
   }
-  write_conversion(matrix, labels, targets.table, targets.names);
+  write_conversion(matrix, labels, targets.table, targets.names, &pool);
   report_conversion(matrix, labels, targets);
   return true;
 }
@@ -352,7 +359,8 @@ bool from_tsv(int argc, char** argv) {
         label_input, {matrix.sample_names, matrix.samples_numbered, hint}, args.sheet);
     labels = checked_labels(matrix, std::move(list), label_input.path());
   }
-  write_conversion(matrix, labels, targets.table, targets.names);
+  common::ThreadPool pool(common::default_thread_count());
+  write_conversion(matrix, labels, targets.table, targets.names, &pool);
   report_conversion(matrix, labels, targets);
   return true;
 }
@@ -365,9 +373,31 @@ bool names(int argc, char** argv) {
   one_from_standard_input(command, args.operands[0], args.operands[1],
                           "the names file and the result");
   const results::NamesFile gene_names = results::read_names_file(args.operands[0]);
-  LineReader result(args.operands[1]);
-  AnnotatedResult annotated = annotate_result(gene_names.genes, args.operands[0], result);
+  const std::string& result_path = args.operands[1];
   common::TextWriter& out = common::standard_output();
+  // A result folder: its clusters.tsv is filled in place.
+  struct stat info;
+  if (result_path != "-" && ::stat(result_path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    const std::size_t genes = name_result_folder(gene_names, result_path);
+    out.text(results::folder_file(result_path, results::clusters_table_file_name));
+    out.text(": the names of its ");
+    out.integer(static_cast<int>(genes));
+    out.text(genes == 1 ? " gene\n" : " genes\n");
+    out.flush();
+    return true;
+  }
+  const results::TextInput text = results::TextInput::any_input(result_path);
+  if (text.contents().rfind("cluster\trole\t", 0) == 0) {
+    results::write_clusters_table(
+        out, named_rows(results::read_clusters_table(text), gene_names, text.path()));
+    out.flush();
+    return true;
+  }
+  LineReader result(text.path(), text.contents());
+  AnnotatedResult annotated = annotate_result(gene_names.genes, args.operands[0], result);
+  // A ranking lists every gene of its table, so it tells whether the names are of that table.
+  if (annotated.kind == ResultKind::relevance)
+    results::require_gene_count(gene_names, annotated.genes, "the ranking " + text.path());
   out.text(annotated.text);
   out.flush();
   return true;
@@ -376,10 +406,7 @@ bool names(int argc, char** argv) {
 }  // namespace
 
 int run_sampletable(int argc, char** argv) {
-  const common::Reporting reporting{"sampletable", /*fault_messages=*/false,
-                                    /*usage_error_status=*/2,
-                                    "Try 'sampletable --help' for the usage."};
-  return common::run_guarded(reporting, [&] {
+  return common::run_guarded(common::named_options_reporting("sampletable"), [&] {
     const std::string command = argc > 1 ? argv[1] : "";
     bool done = true;
     if (command == "-h" || command == "--help") {

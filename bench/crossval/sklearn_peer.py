@@ -27,17 +27,22 @@ def read_table(path):
     return values[:, :m], values[:, m].astype(int)
 
 
-def main():
-    path, folds, jobs = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-    x, y = read_table(path)
-    n = len(y)
+def peer(n, m, folds):
+    """The pipeline and the splitter for a table of n samples and m genes."""
     splitter = LeaveOneOut() if folds == n else StratifiedKFold(folds, shuffle=True, random_state=1)
     n_train = n - math.ceil(n / folds) if folds < n else n - 1
     model = Pipeline([
         ("scale", StandardScaler()),
-        ("select", SelectKBest(f_classif, k=min(50, x.shape[1]))),
+        ("select", SelectKBest(f_classif, k=min(50, m))),
         ("knn", KNeighborsClassifier(n_neighbors=max(1, math.isqrt(n_train)), algorithm="brute")),
     ])
+    return model, splitter
+
+
+def main():
+    path, folds, jobs = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+    x, y = read_table(path)
+    model, splitter = peer(len(y), x.shape[1], folds)
     start = time.perf_counter()
     scores = cross_val_score(model, x, y, cv=splitter, n_jobs=jobs)
     elapsed = time.perf_counter() - start

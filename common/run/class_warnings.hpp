@@ -4,6 +4,7 @@
 // on; standard output stays as it is.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,7 +29,9 @@ bool is_single_class(std::span<const int> labels, int declared_classes);
 // there are more classes than half the samples; nothing otherwise, nothing for a single class
 // (which has its own warning) and nothing when the labels do not take `declared_classes`
 // values (an error of its own).
-std::optional<std::string> class_size_warning(std::span<const int> labels, int declared_classes);
+// `name` words a label (default: the number itself).
+std::optional<std::string> class_size_warning(std::span<const int> labels, int declared_classes,
+                                              const std::function<std::string(int)>& name = {});
 
 // The warning for a ranking whose best relevance is below low_relevance_bound, with what the
 // user may try; nothing otherwise.

@@ -31,8 +31,8 @@ int report(const Failure& failure, const Reporting& reporting) {
   }
   if (!failure.detail().empty())
     std::fprintf(stderr, "%s: %s\n", reporting.program, failure.detail().c_str());
-  if (failure.fault() == Fault::usage_error && reporting.usage_hint)
-    std::fprintf(stderr, "%s\n", reporting.usage_hint);
+  if (failure.fault() == Fault::usage_error && !reporting.usage_hint.empty())
+    std::fprintf(stderr, "%s\n", reporting.usage_hint.c_str());
   std::fflush(stderr);
   return fault_status(failure.fault(), reporting);
 }
@@ -66,6 +66,11 @@ Failure failure_in_flight() {
 }
 
 }  // namespace
+
+Reporting named_options_reporting(const char* program) {
+  return {program, /*fault_messages=*/false, /*usage_error_status=*/2,
+          std::string("Try '") + program + " --help' for the usage."};
+}
 
 void warn(const char* program, const std::string& what) {
   std::fprintf(stderr, "%s: %s\n", program, what.c_str());

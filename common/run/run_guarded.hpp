@@ -16,9 +16,15 @@ struct Reporting {
   bool fault_messages = true;
   // Status of Fault::usage_error; programs with named options keep it apart from data errors.
   int usage_error_status = 1;
-  // Printed on standard error after a usage error, e.g. "Try 'sampletable --help'.".
-  const char* usage_hint = nullptr;
+  // Printed on standard error after a usage error, e.g. "Try 'sampletable --help'."; empty for
+  // none.
+  std::string usage_hint = {};
 };
+
+// How the programs with named options (geneclust-cv, sampletable, geneclust-report) report:
+// no fixed messages on standard output, and a bad command line with status 2 followed by
+// "Try 'PROGRAM --help' for the usage.".
+Reporting named_options_reporting(const char* program);
 
 // Exit status of a fault under `reporting`. Every stop is an error, so every status is
 // non-zero: usage errors take reporting.usage_error_status, everything else 1.

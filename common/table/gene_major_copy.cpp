@@ -9,9 +9,9 @@ void copy_to_gene_major(const T* values, std::uint64_t first, std::uint64_t coun
                         const TableShape& shape, std::uint64_t gene_begin, std::uint64_t gene_end,
                         T* matrix) {
   if (count == 0) return;
-  // A tile reads a few cache lines of each of its samples' rows and writes a few of each of its
-  // genes' rows.
-  constexpr std::uint64_t tile_genes = 16, tile_samples = 64;
+  // A tile reads 16 cache lines of each of its samples' rows, in turn, and writes two of each of
+  // its genes' rows, which stay in the first-level cache while the tile fills them.
+  constexpr std::uint64_t tile_genes = 128, tile_samples = 16;
   const std::uint64_t fields = shape.fields();
   const std::uint64_t last = first + count - 1;
   const std::uint64_t first_sample = first / fields, first_field = first % fields;
@@ -24,14 +24,15 @@ void copy_to_gene_major(const T* values, std::uint64_t first, std::uint64_t coun
       const std::uint64_t je = std::min(jb + tile_genes, to);
       for (std::uint64_t ib = first_sample; ib <= last_sample; ib += tile_samples) {
         const std::uint64_t ie = std::min(ib + tile_samples, last_sample + 1);
-        for (std::uint64_t j = jb; j < je; ++j) {
+        // Sample by sample: each reads its genes of the tile in a row, which the processor
+        // fetches ahead, and writes one value to each of the tile's gene rows.
+        for (std::uint64_t i = ib; i < ie; ++i) {
           // The block may start and end part-way through a sample.
-          const std::uint64_t lo = std::max(ib, first_sample + (j < first_field ? 1 : 0));
-          const std::uint64_t hi = std::min(ie, last_sample + (j <= last_field ? 1 : 0));
-          T* row = matrix + j * shape.samples;
-          // Sample i's value j is token i * fields + j, in the block for lo <= i < hi.
-          std::uint64_t at = lo * fields + j - first;
-          for (std::uint64_t i = lo; i < hi; ++i, at += fields) row[i] = values[at];
+          const std::uint64_t lo = i == first_sample ? std::max(jb, first_field) : jb;
+          const std::uint64_t hi = i == last_sample ? std::min(je, last_field + 1) : je;
+          // Sample i's value j is token i * fields + j.
+          const T* from = values + (i * fields - first);
+          for (std::uint64_t j = lo; j < hi; ++j) matrix[j * shape.samples + i] = from[j];
         }
       }
     }

@@ -8,6 +8,9 @@
 #include <string>
 #include <system_error>
 
+#include "common/table/decimal_value.hpp"
+#include "common/table/digit_words.hpp"
+
 namespace common {
 namespace {
 
@@ -43,22 +46,6 @@ bool needs_strto(std::string_view token) {
 bool has_hex_prefix(std::string_view token) {
   std::size_t i = (token[0] == '-' || token[0] == '+') ? 1 : 0;
   return token.size() > i + 1 && token[i] == '0' && (token[i + 1] == 'x' || token[i + 1] == 'X');
-}
-
-// Eight text bytes as one word, the first in the lowest byte.
-std::uint64_t load_word(const char* text) {
-  std::uint64_t word;
-  std::memcpy(&word, text, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  return word;
-}
-
-// The eight digits of a word of digit values (each byte 0 to 9, the first the most
-// significant) as one number, combined pairwise (10, 100, 10000 at a time).
-std::uint64_t combine_digits(std::uint64_t word) {
-  word = (word & 0x0F0F0F0F0F0F0F0F) * 2561 >> 8;
-  word = (word & 0x00FF00FF00FF00FF) * 6553601 >> 16;
-  return (word & 0x0000FFFF0000FFFF) * 42949672960001 >> 32;
 }
 
 // Eight ASCII digits at `text` as one number, or -1 when they are not all digits.
@@ -155,44 +142,12 @@ struct SimpleDecimal {
   return decimal;
 }
 
-// Clinger's fast path: when w is exact in a double (w <= 2^53) and so is 10^k (k <= 22),
-// w / 10^k is one correctly rounded division of exact operands, which is the double nearest
-// to the decimal. Returns the byte after the prefix, or null, leaving the token to the general
-// path.
-const char* simple_decimal_prefix(const char* p, const char* end, double& value) {
-  static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+template <class T>
+const char* simple_decimal_prefix(const char* p, const char* end, T& value) {
   const SimpleDecimal decimal = scan_simple_decimal(p, end);
-  if (decimal.stop == nullptr || decimal.w > (1ull << 53) || decimal.fraction > 22) return nullptr;
-  const double magnitude = static_cast<double>(decimal.w) / powers[decimal.fraction];
-  value = decimal.negative ? -magnitude : magnitude;
-  return decimal.stop;
-}
-
-// The same for float. When w <= 2^24 and k <= 10 both are exact floats and one float division
-// rounds the decimal once. Otherwise through the double d nearest to the decimal: rounding d
-// to float gives the float nearest to the decimal unless d is exactly halfway between two
-// floats (every such midpoint is a double, so the decimal and d lie on the same side of every
-// other one). Such a tie is left to the general path, which rounds the decimal once.
-const char* simple_decimal_prefix(const char* p, const char* end, float& value) {
-  static constexpr float powers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
-                                     1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-  const SimpleDecimal decimal = scan_simple_decimal(p, end);
-  if (decimal.stop == nullptr) return nullptr;
-  if (decimal.w <= (1u << 24) && decimal.fraction <= 10) {
-    const float magnitude = static_cast<float>(decimal.w) / powers[decimal.fraction];
-    value = decimal.negative ? -magnitude : magnitude;
-    return decimal.stop;
-  }
-  double d;
-  if (simple_decimal_prefix(p, end, d) == nullptr) return nullptr;
-  // |d| is 0 or between 1e-22 and 2^53, where floats are normal: a float's last place is
-  // 2^29 of a double's, so a midpoint has exactly bit 28 set among the low 29 bits of d.
-  std::uint64_t bits;
-  std::memcpy(&bits, &d, sizeof bits);
-  if ((bits & 0x1FFFFFFF) == 0x10000000) return nullptr;
-  value = static_cast<float>(d);
+  if (decimal.stop == nullptr ||
+      !decimal_value(decimal.w, decimal.fraction, decimal.negative, value))
+    return nullptr;
   return decimal.stop;
 }
 

@@ -132,7 +132,10 @@ void write_sample_table(TextWriter& out, int samples, int classes,
   out.text(" ");
   out.integer(classes);
   out.text("\n");
-  write_items(out, samples, 256, pool, [&](TextWriter& row, int i) {
+  // Runs of rows of about 64K values each, so that a table of long rows (a thousand samples of
+  // ten thousand genes) still makes runs enough for every thread.
+  const int rows_per_run = std::max(1, (1 << 16) / (k + 1));
+  write_items(out, samples, rows_per_run, pool, [&](TextWriter& row, int i) {
     for (const double* column : columns) {
       row.fixed(column[i]);
       row.text(" ");

@@ -6,15 +6,29 @@
 #include "common/table/number_parse.hpp"
 #include "common/table/table_refusal.hpp"
 #include "common/table/text_scan.hpp"
+#include "common/table/value_run.hpp"
 
 namespace common {
 
 namespace {
 
 template <class T, bool keep_midpoints>
+void keep_midpoint(const BodyBlock<T>& block, std::uint64_t t, const char* token, const char* after,
+                   T value) {
+  if constexpr (keep_midpoints) {
+    if (is_float_midpoint(value)) {
+      float single;
+      parse_real(std::string_view(token, static_cast<std::size_t>(after - token)), single);
+      block.midpoints->keep(t, single);
+    }
+  }
+}
+
+template <class T, bool keep_midpoints>
 std::uint64_t parse_tokens(const char*& cursor, const char* const end, const std::uint64_t token,
                            const std::uint64_t limit, const BodyBlock<T>& block) {
   const TableShape& shape = *block.shape;
+  const bool avx2 = processor_has_avx2();
   const std::uint64_t stop = token + limit;
   std::uint64_t t = token;
   std::uint64_t field = shape.field_of(t);
@@ -25,6 +39,17 @@ std::uint64_t parse_tokens(const char*& cursor, const char* const end, const std
       const std::uint64_t run = std::min(shape.genes - field, stop - t);
       T* out = block.values + (t - block.first);
       for (std::uint64_t k = 0; k < run; ++k) {
+        // Most of the run a block at a time; here only what that leaves.
+        const auto taken = [&, first = t + k](std::uint64_t j, const char* at, const char* after) {
+          keep_midpoint<T, keep_midpoints>(block, first + j, at, after, out[first + j - t]);
+        };
+#if defined(__x86_64__)
+        if (avx2)
+          k += parse_value_run_avx2(p, end, out + k, run - k, taken);
+        else
+#endif
+          k += parse_value_run(p, end, out + k, run - k, taken);
+        if (k == run) break;
         p = skip_separators(p, end);
         if (p == end) {
           cursor = p;
@@ -38,13 +63,7 @@ std::uint64_t parse_tokens(const char*& cursor, const char* const end, const std
           if (text.size() > max_token_bytes || !parse_real(text, out[k]))
             refuse_field(*block.input, shape, t + k, text);
         }
-        if constexpr (keep_midpoints) {
-          if (is_float_midpoint(out[k])) {
-            float single;
-            parse_real(std::string_view(p, static_cast<std::size_t>(after - p)), single);
-            block.midpoints->keep(t + k, single);
-          }
-        }
+        keep_midpoint<T, keep_midpoints>(block, t + k, p, after, out[k]);
         p = after;
       }
       t += run;

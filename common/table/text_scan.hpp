@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace common {
 
@@ -26,8 +27,22 @@ inline const char* skip_separators(const char* text, const char* end) {
   return text;
 }
 
+// What the 64 bytes at `text` hold, byte k as bit k of each mask.
+struct BlockMasks {
+  std::uint64_t separators;
+  std::uint64_t digits;  // '0' to '9'
+  std::uint64_t points;  // '.'
+  std::uint64_t minus;   // '-'
+};
+BlockMasks block_masks(const char* text);
+
+// Whether the processor has AVX2, for the scans and runs of values built for it.
+bool processor_has_avx2();
+
 // How many tokens start in [begin, end): bytes that are no separator and follow a separator,
 // or begin itself when `after_separator`.
 std::size_t count_token_starts(const char* begin, const char* end, bool after_separator);
+// The same without AVX2, as processors without it count (here for the tests).
+std::size_t count_token_starts_portably(const char* begin, const char* end, bool after_separator);
 
 }  // namespace common

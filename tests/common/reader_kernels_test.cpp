@@ -50,6 +50,8 @@ TEST(ReaderKernels, TokenEndAndTokenStartsMatchPlainLoops) {
         if (!plain_separator(*p) && (p == begin ? after_separator : plain_separator(p[-1])))
           ++starts;
       ASSERT_EQ(common::count_token_starts(begin, end, after_separator), starts) << "seed " << seed;
+      ASSERT_EQ(common::count_token_starts_portably(begin, end, after_separator), starts)
+          << "seed " << seed;
     }
   }
 }
@@ -64,6 +66,8 @@ TEST(ReaderKernels, TokenStartsOfLongTextsMatchAPlainLoop) {
     for (std::size_t k = 0; k < text.size(); ++k)
       if (!plain_separator(text[k]) && (k == 0 || plain_separator(text[k - 1]))) ++starts;
     EXPECT_EQ(common::count_token_starts(text.data(), text.data() + text.size(), true), starts);
+    EXPECT_EQ(common::count_token_starts_portably(text.data(), text.data() + text.size(), true),
+              starts);
   }
 }
 

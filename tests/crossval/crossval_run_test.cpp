@@ -7,7 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -68,8 +71,9 @@ TEST(CrossvalRun, WholeTableResultsAreGeneclustsAndLeaveOneOutOnEveryValueIsLooe
 
     Files ours = files_in(cv.path(), "t.txt");
     const auto rows = accuracies(ours["cv_accuracy.tsv"]);
-    for (const char* name : {"cv_accuracy.tsv", "cv_predictions.tsv", "cv_genes.tsv",
-                             "cv_confusion.tsv", "cv_classes.tsv", "clusters.tsv", "run.json"})
+    for (const char* name :
+         {"cv_accuracy.tsv", "cv_predictions.tsv", "cv_genes.tsv", "cv_confusion.tsv",
+          "cv_classes.tsv", "cv_stability.tsv", "clusters.tsv", "run.json"})
       ASSERT_EQ(ours.erase(name), 1u) << name;
     EXPECT_EQ(ours, files_in(gc.path(), "t.txt"));
     EXPECT_EQ(rows.at("full none"), looeval_accuracy(gc, "t.txt"));
@@ -267,6 +271,95 @@ TEST(CrossvalRun, PredictionsAndGeneCountsAgreeWithTheAccuracies) {
     ++listed;
   }
   EXPECT_GT(listed, 0);
+}
+
+// The lines of `text` with the tab-separated cells at `columns` (from 0) replaced by
+// `replace(cell, line)`.
+std::string with_cells(
+    const std::string& text, const std::vector<std::size_t>& columns,
+    const std::function<std::string(const std::string&, const std::string&)>& replace) {
+  std::istringstream lines(text);
+  std::string line, out;
+  std::getline(lines, line);
+  out = line + "\n";
+  while (std::getline(lines, line)) {
+    std::vector<std::string> cells;
+    std::istringstream split(line);
+    for (std::string cell; std::getline(split, cell, '\t');) cells.push_back(cell);
+    if (line.back() == '\t') cells.emplace_back();
+    for (std::size_t c : columns) cells[c] = replace(cells[c], line);
+    for (std::size_t c = 0; c < cells.size(); ++c) out += (c ? "\t" : "") + cells[c];
+    out += "\n";
+  }
+  return out;
+}
+
+TEST(CrossvalRun, ClassAndGeneNamesReachTheFilesForPeople) {
+  ScratchDir dir;
+  write_file(dir.file("t.txt"), random_table(4, 20, 30, 2));  // labels -7 and 3
+  std::string names = "# class -7\tALL\n# class 3\tAML\n";
+  for (int g = 1; g <= 30; ++g) names += std::to_string(g) + "\tgene" + std::to_string(g) + "\t\n";
+  write_file(dir.file("t.names"), names);
+  ASSERT_EQ(run_in(dir, {"-f", "t.txt", "-k", "4", "-o", "plain"}).status, 0);
+  const RunResult run = run_in(dir, {"-f", "t.txt", "-k", "4", "-n", "t.names", "-o", "named"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  Files plain = test_support::read_files(dir.file("plain"));
+  Files named = test_support::read_files(dir.file("named"));
+  EXPECT_EQ(plain.count("cv_predictions_named.tsv"), 0u);
+  EXPECT_EQ(named["cv_predictions_named.tsv"],
+            with_cells(plain["cv_predictions.tsv"], {2, 3, 4, 5},
+                       [](const std::string& label, const std::string&) {
+                         return label == "-7" ? "ALL" : label == "3" ? "AML" : "?" + label;
+                       }));
+  EXPECT_EQ(named["cv_stability.tsv"],
+            with_cells(plain["cv_stability.tsv"], {1},
+                       [](const std::string& name, const std::string& line) {
+                         return name.empty() ? "gene" + line.substr(0, line.find('\t')) : "?";
+                       }));
+  // The rows by folds chosen, then folds led, then rank on all samples.
+  std::map<int, int> rank;
+  std::istringstream ranking(plain["RelevanceValues_1.txt"]);
+  for (std::string line; std::getline(ranking, line);) {
+    int r = 0, g = 0;
+    float value = 0;
+    if (std::sscanf(line.c_str(), "Gene %d::%f\tIndex::%d", &r, &value, &g) == 3) rank[g] = r;
+  }
+  std::istringstream stability(plain["cv_stability.tsv"]);
+  std::string line;
+  std::getline(stability, line);
+  EXPECT_EQ(line, "gene\tname\tshare\tleader\tmember\ttop\trelevance");
+  std::vector<std::array<int, 3>> keys;
+  while (std::getline(stability, line)) {
+    int gene, leader, member, top;
+    float share, relevance;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%d\t\t%f\t%d\t%d\t%d\t%f", &gene, &share, &leader, &member,
+                          &top, &relevance),
+              6)
+        << line;
+    EXPECT_FLOAT_EQ(share, static_cast<float>(leader + member) / 4) << line;
+    keys.push_back({-(leader + member), -leader, rank.at(gene)});
+  }
+  EXPECT_GT(keys.size(), 0u);
+  EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+  // The per-class files gain the class names as their last columns, and nothing else.
+  const auto without_last = [](const std::string& text, std::size_t columns) {
+    std::string out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+      for (std::size_t c = 0; c < columns; ++c) line.erase(line.rfind('\t'));
+      out += line + "\n";
+    }
+    return out;
+  };
+  EXPECT_EQ(without_last(named["cv_confusion.tsv"], 2), plain["cv_confusion.tsv"]);
+  EXPECT_EQ(without_last(named["cv_classes.tsv"], 1), plain["cv_classes.tsv"]);
+  EXPECT_NE(named["cv_confusion.tsv"].find("\t3\t-7\t0\tAML\tALL\n"), std::string::npos);
+  for (const char* name : {"cv_predictions_named.tsv", "cv_stability.tsv", "cv_genes.tsv",
+                           "cv_confusion.tsv", "cv_classes.tsv", "clusters.tsv", "run.json"}) {
+    named.erase(name);
+    plain.erase(name);
+  }
+  EXPECT_EQ(named, plain);
 }
 
 TEST(CrossvalRun, BadCommandLinesAndTablesAreRefusedBeforeAnythingIsWritten) {

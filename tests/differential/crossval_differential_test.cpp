@@ -266,9 +266,50 @@ std::pair<std::string, std::string> class_files(const std::vector<int>& labels,
 
 // The files the independent implementation expects, and the whole-table files.
 struct Expected {
-  std::string accuracy, predictions, genes, confusion, classes;
+  std::string accuracy, predictions, genes, confusion, classes, stability;
   std::map<std::string, std::string> whole;
 };
+
+// cv_stability.tsv from the fold counts and the baseline's ranking on all samples: the genes
+// chosen in any fold by folds led or joined, then folds led, then rank, all decreasing but rank.
+std::string plain_stability(const std::vector<int>& led, const std::vector<int>& joined,
+                            const std::vector<int>& topped, int folds,
+                            const std::string& ranking_file) {
+  std::vector<int> rank(led.size());
+  std::vector<std::string> relevance(led.size());
+  std::istringstream lines(ranking_file);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.empty()) continue;
+    int r = 0, g = 0;
+    char value[64] = {};
+    if (std::sscanf(line.c_str(), "Gene %d::%63[^\t]\tIndex::%d", &r, value, &g) != 3) continue;
+    rank[static_cast<std::size_t>(g - 1)] = r;
+    relevance[static_cast<std::size_t>(g - 1)] = value;
+  }
+  std::vector<std::size_t> genes;
+  for (std::size_t i = 0; i < led.size(); ++i)
+    if (led[i] + joined[i] + topped[i] > 0) genes.push_back(i);
+  // A plain exchange sort on the three keys.
+  for (std::size_t a = 0; a < genes.size(); ++a)
+    for (std::size_t b = a + 1; b < genes.size(); ++b) {
+      const std::size_t x = genes[a], y = genes[b];
+      const bool swap = led[y] + joined[y] != led[x] + joined[x]
+                            ? led[y] + joined[y] > led[x] + joined[x]
+                        : led[y] != led[x] ? led[y] > led[x]
+                                           : rank[y] < rank[x];
+      if (swap) std::swap(genes[a], genes[b]);
+    }
+  std::string text = "gene\tname\tshare\tleader\tmember\ttop\trelevance\n";
+  for (std::size_t i : genes) {
+    char share[32];
+    std::snprintf(share, sizeof share, "%.4f", static_cast<double>(led[i] + joined[i]) / folds);
+    text += std::to_string(i + 1) + "\t\t" + share + "\t" + std::to_string(led[i]) + "\t" +
+            std::to_string(joined[i]) + "\t" + std::to_string(topped[i]) + "\t" + relevance[i] +
+            "\n";
+  }
+  return text;
+}
 
 Expected independent(const std::string& text, int folds, unsigned long long seed,
                      const std::string& threshold) {
@@ -406,6 +447,7 @@ Expected independent(const std::string& text, int folds, unsigned long long seed
     e.genes += std::to_string(g + 1) + "\t" + std::to_string(led[i]) + "\t" +
                std::to_string(joined[i]) + "\t" + std::to_string(topped[i]) + "\n";
   }
+  e.stability = plain_stability(led, joined, topped, folds, e.whole["RelevanceValues_1.txt"]);
   return e;
 }
 
@@ -426,8 +468,10 @@ void expect_same_cross_validation(const std::string& text, int folds, unsigned l
   EXPECT_EQ(differential::first_difference(ours["cv_genes.tsv"], e.genes), "");
   EXPECT_EQ(differential::first_difference(ours["cv_confusion.tsv"], e.confusion), "");
   EXPECT_EQ(differential::first_difference(ours["cv_classes.tsv"], e.classes), "");
-  for (const char* name : {"cv_accuracy.tsv", "cv_predictions.tsv", "cv_genes.tsv",
-                           "cv_confusion.tsv", "cv_classes.tsv", "clusters.tsv", "run.json"})
+  EXPECT_EQ(differential::first_difference(ours["cv_stability.tsv"], e.stability), "");
+  for (const char* name :
+       {"cv_accuracy.tsv", "cv_predictions.tsv", "cv_genes.tsv", "cv_confusion.tsv",
+        "cv_classes.tsv", "cv_stability.tsv", "clusters.tsv", "run.json"})
     ours.erase(name);
   EXPECT_EQ(differential::file_set_difference(ours, e.whole), "");
 }

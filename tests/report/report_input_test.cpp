@@ -58,17 +58,19 @@ TEST(ReportInput, NamesFromTheFoldFileWhenNoNamesFileIsGiven) {
   EXPECT_EQ(input.labels.class_label(1), "class 1");
 }
 
-TEST(Stability, SortsByShareOfFoldsThenGeneNumber) {
-  // cv_genes.tsv over 4 folds, leader + member per gene 1..10: 4 3 4 3 3 2 3 2 3 1.
+TEST(Stability, SortsByShareOfFoldsThenFoldsLedThenRank) {
+  // cv_genes.tsv over 4 folds, leader + member per gene 1..10: 4 3 4 3 3 2 3 2 3 1, folds led
+  // 4 3 4 2 3 2 1 0 2 0; the ranks of genes 1..10 are 1 2 3 6 4 5 8 9 7 10.
   const report::ReportInput input = report::read_report_input(fixture, std::nullopt);
-  const std::vector<report::StableGene> ranking = report::stability_ranking(*input.cv);
+  const std::vector<report::StableGene> ranking =
+      report::stability_ranking(*input.cv, input.folder.rank_of_gene);
   std::vector<int> genes;
   std::vector<double> shares;
   for (const report::StableGene& gene : ranking) {
     genes.push_back(gene.choice.gene);
     shares.push_back(gene.share);
   }
-  EXPECT_EQ(genes, (std::vector<int>{1, 3, 2, 4, 5, 7, 9, 6, 8, 10}));
+  EXPECT_EQ(genes, (std::vector<int>{1, 3, 2, 5, 4, 9, 7, 6, 8, 10}));
   EXPECT_EQ(shares, (std::vector<double>{1, 1, 0.75, 0.75, 0.75, 0.75, 0.75, 0.5, 0.5, 0.25}));
 }
 

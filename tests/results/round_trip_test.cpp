@@ -143,6 +143,25 @@ TEST(ClustersTable, ReadsBackWhatIsWritten) {
             0);
 }
 
+TEST(ClustersTable, DescriptionsTakeASeventhColumnOnlyWhenThereAreAny) {
+  std::vector<results::ClustersRow> rows = {{1, true, 3, "TP53", 1, 1.0, "tumor\tprotein"},
+                                            {1, false, 1, "", -1, 0.75, ""}};
+  const std::string text =
+      written([&](common::TextWriter& out) { results::write_clusters_table(out, rows); });
+  EXPECT_EQ(text,
+            "cluster\trole\tgene\tname\tsign\trelevance\tdescription\n"
+            "1\tleader\t3\tTP53\t1\t1.000000\ttumor protein\n1\tmember\t1\t\t-1\t0.750000\t\n");
+  const std::vector<results::ClustersRow> back =
+      results::read_clusters_table(TextInput("clusters.tsv", text));
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0].description, "tumor protein");
+  EXPECT_EQ(back[1].description, "");
+  rows[0].description.clear();
+  EXPECT_EQ(written([&](common::TextWriter& out) { results::write_clusters_table(out, rows); }),
+            "cluster\trole\tgene\tname\tsign\trelevance\n"
+            "1\tleader\t3\tTP53\t1\t1.000000\n1\tmember\t1\t\t-1\t0.750000\n");
+}
+
 TEST(ClustersTable, RefusesRowsOutOfPlace) {
   const std::string header = "cluster\trole\tgene\tname\tsign\trelevance\n";
   const struct {

@@ -72,8 +72,10 @@ TEST(DebianPackage, HoldsTheProgramsManualPagesCompletionsAndDocuments) {
                                  std::string(BUILD_DIR) + "/CPackConfig.cmake", "-B", out.path()});
   ASSERT_EQ(pack.status, 0) << pack.out << pack.err;
   std::string deb;
+  // The programs' package (python3-geneclust is built beside it with the Python package).
   for (const std::string& name : test_support::list_dir(out.path()))
-    if (name.size() > 4 && name.substr(name.size() - 4) == ".deb") deb = out.file(name);
+    if (name.rfind("geneclust_", 0) == 0 && name.substr(name.size() - 4) == ".deb")
+      deb = out.file(name);
   ASSERT_FALSE(deb.empty()) << pack.out;
   auto contents = test_support::run_program({"dpkg-deb", "--contents", deb});
   ASSERT_EQ(contents.status, 0) << contents.err;

@@ -2,6 +2,7 @@
 // summary, 0-based column indices in the Cluster-<n> files.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,68 @@ TEST(ResultNames, MalformedNamesFilesAreRefused) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, std::string("sampletable: ") + c.message + "\n");
   }
+}
+
+// The folder geneclust -o writes for the fixture's table: clusters 1, 2, 3 led by genes 2, 3, 1.
+std::string clustered_folder(const ScratchDir& dir) {
+  const auto run = test_support::run_program(
+      {GENECLUST_PATH, "-f", std::string(FIXTURES_DIR) + "/tiny.table", "-o", "run"},
+      in_dir(dir.path()));
+  EXPECT_EQ(run.status, 0) << run.err;
+  return dir.file("run");
+}
+
+TEST(ResultNames, AResultFoldersClustersTableGetsTheNamesAndDescriptions) {
+  ScratchDir dir;
+  const std::string folder = clustered_folder(dir);
+  const std::string unnamed =
+      "cluster\trole\tgene\tname\tsign\trelevance\n"
+      "1\tleader\t2\t\t1\t1.000000\n2\tleader\t3\t\t1\t1.000000\n"
+      "3\tleader\t1\t\t1\t0.500000\n";
+  ASSERT_EQ(test_support::read_file(folder + "/clusters.tsv"), unnamed);
+  std::map<std::string, std::string> before = test_support::read_files(folder);
+  const std::string named =
+      "cluster\trole\tgene\tname\tsign\trelevance\tdescription\n"
+      "1\tleader\t2\tG2\t1\t1.000000\tgene two\n2\tleader\t3\tG3\t1\t1.000000\t\n"
+      "3\tleader\t1\tG1\t1\t0.500000\tgene one\n";
+  // A clusters.tsv file is printed with the names, the folder's own is filled in place.
+  auto printed = test_support::run_program(
+      {SAMPLETABLE_PATH, "names", names_file, "run/clusters.tsv"}, in_dir(dir.path()));
+  EXPECT_EQ(printed.status, 0) << printed.err;
+  EXPECT_EQ(printed.out, named);
+  auto filled =
+      test_support::run_program({SAMPLETABLE_PATH, "names", names_file, "run"}, in_dir(dir.path()));
+  EXPECT_EQ(filled.status, 0) << filled.err;
+  EXPECT_EQ(filled.out, "run/clusters.tsv: the names of its 3 genes\n");
+  std::map<std::string, std::string> after = test_support::read_files(folder);
+  EXPECT_EQ(after["clusters.tsv"], named);
+  before.erase("clusters.tsv");
+  after.erase("clusters.tsv");
+  EXPECT_EQ(after, before);
+}
+
+TEST(ResultNames, NamesOfAnotherGeneCountAreRefusedWhereverTheCountIsKnown) {
+  ScratchDir dir;
+  clustered_folder(dir);
+  test_support::write_file(dir.file("four.names"), "1\tA\n2\tB\n3\tC\n4\tD\n");
+  const std::string unnamed = test_support::read_file(dir.file("run/clusters.tsv"));
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{SAMPLETABLE_PATH, "names", "four.names", "run"},
+       "sampletable: four.names: names 4 genes, but the result folder run has 3"},
+      {{SAMPLETABLE_PATH, "names", "four.names", "run/RelevanceValues_1.txt"},
+       "sampletable: four.names: names 4 genes, but the ranking run/RelevanceValues_1.txt has 3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    auto run = test_support::run_program(c.args, in_dir(dir.path()));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.message + "\n");
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_EQ(test_support::read_file(dir.file("run/clusters.tsv")), unnamed);
 }
 
 }  // namespace

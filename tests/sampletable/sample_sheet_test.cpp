@@ -257,8 +257,10 @@ TEST(SampleSheet, ColumnsAreFoundOrNamedAndHeadersTold) {
 
 TEST(SampleSheet, EveryMismatchIsToldAtOnce) {
   std::string twelve_strangers = "sample,class\ns1,AML\ns2,ALL\ns3,AML\ns4,ALL\n";
-  for (int i = 1; i <= 12; ++i) twelve_strangers += "x" + std::to_string(i) + ",AML\n";
-  for (int i = 1; i <= 12; ++i) twelve_strangers += "s" + std::to_string(i % 4 + 1) + ",ALL\n";
+  for (int i = 1; i <= 12; ++i)
+    twelve_strangers.append("x").append(std::to_string(i)).append(",AML\n");
+  for (int i = 1; i <= 12; ++i)
+    twelve_strangers.append("s").append(std::to_string(i % 4 + 1)).append(",ALL\n");
   run_sheet_cases({
       {"missing samples, strangers and repeats",
        twelve_strangers,

@@ -1,0 +1,4 @@
+library(testthat)
+library(geneclust)
+
+test_check("geneclust")
