@@ -2,6 +2,7 @@
 
 #include "common/base/failure.hpp"
 #include "common/base/quoted_text.hpp"
+#include "common/output/staged_file.hpp"
 #include "common/table/number_parse.hpp"
 
 namespace results {
@@ -61,6 +62,9 @@ NamesFile read_names_file(const TextInput& file) {
 }
 
 NamesFile read_names_file(const std::string& path) {
+  // A names file written with its table by a run stopped between the two is finished first, so
+  // that it names the table beside it.
+  if (path != "-") common::finish_stopped_commit(path);
   return read_names_file(TextInput::any_input(path));
 }
 
