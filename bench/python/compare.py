@@ -102,6 +102,7 @@ def cv(table):
 
 
 if __name__ == "__main__":
+    sys.argv[2:4] = [os.path.abspath(a) for a in sys.argv[2:4]]
     what = sys.argv[1]
     if what == "speed":
         speed(sys.argv[2], sys.argv[3], [int(t) for t in sys.argv[4:]])
