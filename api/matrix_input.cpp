@@ -165,4 +165,21 @@ std::vector<int> labels_of(const Classes& classes) {
   return {classes.of_sample.begin(), classes.of_sample.end()};
 }
 
+template <class T>
+common::SampleTable<T> sample_table(const Matrix& x, const Classes& classes,
+                                    common::ThreadPool& pool) {
+  common::SampleTable<T> table;
+  table.samples = static_cast<int>(x.samples);
+  table.genes = static_cast<int>(x.genes);
+  table.classes = classes.count;
+  table.by_gene = gene_major_copy<T>(x, pool);
+  table.labels = labels_of(classes);
+  return table;
+}
+
+template common::SampleTable<double> sample_table<double>(const Matrix&, const Classes&,
+                                                          common::ThreadPool&);
+template common::SampleTable<float> sample_table<float>(const Matrix&, const Classes&,
+                                                        common::ThreadPool&);
+
 }  // namespace api

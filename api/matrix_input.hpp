@@ -8,6 +8,7 @@
 #include "api/geneclust_api.hpp"
 #include "common/base/thread_pool.hpp"
 #include "common/table/row_matrix.hpp"
+#include "common/table/sample_table.hpp"
 
 namespace api {
 
@@ -72,5 +73,10 @@ common::RowMatrix<double> gene_major_copy(std::int64_t samples, std::int64_t gen
 
 // The class numbers as the programs' integer labels.
 std::vector<int> labels_of(const Classes& classes);
+
+// `x` and `classes` as the programs' table of T, the classes' numbers for labels.
+template <class T>
+common::SampleTable<T> sample_table(const Matrix& x, const Classes& classes,
+                                    common::ThreadPool& pool);
 
 }  // namespace api
