@@ -25,22 +25,26 @@ struct FoldChoice {
 };
 
 struct CvResults {
-  std::vector<AccuracyRow>
-      accuracy;                   // full/none, relevant and mean inside folds, then on all samples
+  // full/none, relevant and mean inside folds, then on all samples, then (with thresholds
+  // chosen inside the folds) relevant and mean tuned inside folds
+  std::vector<AccuracyRow> accuracy;
   int folds = 0;                  // the largest fold number of the predictions
   std::vector<FoldChoice> genes;  // ascending gene number
 };
 
-// The five rows in the order cv_accuracy.tsv holds them.
+// The rows in the order cv_accuracy.tsv holds them: five, and two more when each fold chose
+// its threshold.
 struct AccuracyKind {
   const char* features;
   const char* selection;
 };
-inline constexpr AccuracyKind accuracy_kinds[5] = {{"full", "none"},
+inline constexpr AccuracyKind accuracy_kinds[7] = {{"full", "none"},
                                                    {"relevant", "inside_folds"},
                                                    {"mean", "inside_folds"},
                                                    {"relevant", "all_samples"},
-                                                   {"mean", "all_samples"}};
+                                                   {"mean", "all_samples"},
+                                                   {"relevant", "inside_folds_tuned"},
+                                                   {"mean", "inside_folds_tuned"}};
 
 // Reads cv_accuracy.tsv, cv_predictions.tsv and cv_genes.tsv of `dir`, or nullopt when
 // none of them is there. Once one is there all three must be. Fails with

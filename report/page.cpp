@@ -1,5 +1,6 @@
 #include "report/page.hpp"
 
+#include "common/run/class_warnings.hpp"
 #include "report/accuracy_figure.hpp"
 #include "report/bidi_isolation.hpp"
 #include "report/cluster_figure.hpp"
@@ -88,6 +89,10 @@ void write_heatmaps(svg::Writer& out, const ReportInput& input) {
 
 void write_cross_validation(svg::Writer& out, const ReportInput& input) {
   open_section(out, "cross-validation", "5. Cross-validation");
+  // The accuracies of genes that hardly separate the classes come with the programs' warning.
+  const std::vector<results::RankedGene>& ranking = input.folder.ranking;
+  if (auto warning = common::low_information_warning(ranking.empty() ? 0 : ranking[0].relevance))
+    out.element("p", svg::Attributes().set("class", "warning"), "Warning: " + *warning + ".");
   if (!input.cv) {
     out.element(
         "p",

@@ -4,6 +4,7 @@
 #include "common/base/quoted_text.hpp"
 #include "common/table/number_parse.hpp"
 #include "common/table/token_stream.hpp"
+#include "results/clusters_table.hpp"
 #include "results/text_input.hpp"
 
 namespace report {
@@ -47,6 +48,40 @@ void check_alike(const common::SampleTable<double>& means, const std::string& me
       refuse("the label of sample " + std::to_string(s + 1) + " differs");
 }
 
+// clusters.tsv lists the genes of the Cluster-n files, in their order and with their signs, and
+// each gene's relevance as the ranking gives it: otherwise the folder holds files of two runs.
+void check_clusters_table(const ResultFolder& folder, const results::TextInput& file) {
+  const std::vector<results::ClustersRow> rows = results::read_clusters_table(file);
+  const int listed = results::cluster_count(rows);
+  if (listed != folder.cluster_count())
+    file.refuse("lists " + std::to_string(listed) + " clusters, but the result tables hold " +
+                std::to_string(folder.cluster_count()) +
+                " (the folder holds files of two runs; run geneclust again)");
+  std::size_t row = 0;
+  for (int n = 1; n <= folder.cluster_count(); ++n) {
+    for (const ClusterGene& gene : folder.clusters[static_cast<std::size_t>(n - 1)]) {
+      const results::ClustersRow* found = row < rows.size() ? &rows[row] : nullptr;
+      const bool agrees =
+          found && found->cluster == n && found->gene == gene.gene && found->sign == gene.sign &&
+          found->gene <= folder.gene_count() &&
+          found->relevance ==
+              folder
+                  .ranking[static_cast<std::size_t>(
+                      folder.rank_of_gene[static_cast<std::size_t>(found->gene - 1)] - 1)]
+                  .relevance;
+      if (!agrees)
+        file.refuse(row + 2, "differs from " + results::cluster_file_name(n) +
+                                 " or from the ranking (the folder holds files of two runs; run "
+                                 "geneclust again)");
+      ++row;
+    }
+  }
+  if (row != rows.size())
+    file.refuse(row + 2,
+                "lists more genes than the Cluster-n files (the folder holds files of "
+                "two runs; run geneclust again)");
+}
+
 }  // namespace
 
 ResultFolder read_result_folder(const std::string& dir) {
@@ -81,6 +116,11 @@ ResultFolder read_result_folder(const std::string& dir) {
   while (results::path_exists(
       folder_file(dir, results::cluster_file_name(clusters + folder.stale_cluster_files + 1))))
     ++folder.stale_cluster_files;
+  const std::string table_path = folder_file(dir, results::clusters_table_file_name);
+  if (results::path_exists(table_path)) {
+    check_clusters_table(folder, results::TextInput::result_file(table_path));
+    folder.has_clusters_table = true;
+  }
   return folder;
 }
 

@@ -22,6 +22,7 @@ struct ResultFolder {
   std::vector<int> rank_of_gene;                   // gene g's rank at index g-1
   std::vector<std::vector<ClusterGene>> clusters;  // leader first, then the members
   int stale_cluster_files = 0;           // Cluster-<n> files beyond the last cluster, ignored
+  bool has_clusters_table = false;       // clusters.tsv is there, and agrees
   common::SampleTable<double> relevant;  // actualgenes.txt: the k most relevant genes
   common::SampleTable<double> means;     // meangenes.txt: the k cluster mean genes
 
@@ -31,8 +32,9 @@ struct ResultFolder {
 };
 
 // Reads RelevanceValues_1.txt, actualgenes.txt, meangenes.txt and Cluster-1 to Cluster-k
-// of `dir`, k being the column count of actualgenes.txt. Fails with Fault::input_file
-// naming the file (and line) that is missing, malformed or at odds with the others.
+// of `dir`, k being the column count of actualgenes.txt, and clusters.tsv when it is there.
+// Fails with Fault::input_file naming the file (and line) that is missing, malformed or at odds
+// with the others.
 ResultFolder read_result_folder(const std::string& dir);
 
 }  // namespace report

@@ -34,7 +34,9 @@ struct NamesFile {
 // file without gene lines.
 NamesFile read_names_file(const TextInput& file);
 
-// The names file `path` as any input is read ("-" standard input, gzip read through).
+// The names file `path` as any input is read ("-" standard input, gzip read through), once the
+// commit of a run that wrote it with its table and was stopped half way is finished
+// (common::finish_stopped_commit).
 NamesFile read_names_file(const std::string& path);
 
 // Fails with Fault::input_file unless `names` names exactly `genes` genes, the genes of

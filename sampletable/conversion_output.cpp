@@ -3,12 +3,15 @@
 #include <memory>
 #include <vector>
 
+#include "common/output/staged_file.hpp"
 #include "common/output/text_writer.hpp"
 #include "common/table/sample_table.hpp"
 #include "results/names_file.hpp"
-#include "sampletable/staged_file.hpp"
 
 namespace sampletable {
+
+using common::StagedFile;
+
 void write_conversion(const ExpressionMatrix& matrix, const NumberedLabels& labels,
                       const std::optional<std::string>& table_path,
                       const std::optional<std::string>& names_path, common::ThreadPool* pool) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/output/output_path.hpp"
+
 namespace sampletable {
 
 struct OutputTargets {
@@ -14,10 +16,8 @@ struct OutputTargets {
   std::optional<std::string> names;  // the names file, if one is written
 };
 
-struct NamedInput {
-  std::string role;  // how messages name it: "the matrix", "the label file", ...
-  std::string path;  // "-" for standard input
-};
+// An input and how messages name it: "the matrix", "the label file", ...
+using NamedInput = common::ReadFile;
 
 // Fails with Fault::output_file when an output path holds something other than a regular
 // file (a symbolic link, a named pipe, a device, a folder, a socket), or is the same file

@@ -9,14 +9,22 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "common/base/failure.hpp"
 #include "common/base/signal_cleanup.hpp"
 #include "common/base/thread_pool.hpp"
+#include "common/output/commit.hpp"
+#include "common/output/folder_listing.hpp"
+#include "common/output/output_path.hpp"
 
 namespace common {
 namespace {
+
+constexpr std::string_view staging_prefix = ".incomplete-results-";
+// In the staging folder; no result file starts with a dot.
+constexpr const char* journal_name = ".journal";
 
 [[noreturn]] void output_failure(const std::string& what, int error) {
   fail(Fault::output_file, what + ": " + std::strerror(error));
@@ -32,13 +40,83 @@ void make_folders(const std::string& path) {
     output_failure(path + ": cannot be created", errno);
 }
 
-struct Identity {
-  dev_t device;
-  ino_t inode;
-  std::string path;
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
 };
 
+using Listed = FolderEntry;
+
+bool is_staging(const Listed& entry) {
+  return entry.type == DT_DIR && std::string_view(entry.name).starts_with(staging_prefix);
+}
+
+// A staging folder of `folder_fd` locked for us, or -1 while its owner lives.
+int lock_stopped_staging(int folder_fd, const std::string& name) {
+  const int fd = ::openat(folder_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Removes the staging folder `name` of `folder_fd`, open at `staging_fd`, with its files.
+bool remove_staging_folder(int folder_fd, int staging_fd, const std::string& name) {
+  for (const Listed& entry : list_folder(staging_fd, name))
+    if (entry.type == DT_REG) ::unlinkat(staging_fd, entry.name.c_str(), 0);
+  return ::unlinkat(folder_fd, name.c_str(), AT_REMOVEDIR) == 0;
+}
+
 }  // namespace
+
+std::vector<std::string> recover_result_folder(int folder_fd, const std::string& shown_folder) {
+  std::vector<std::string> notes;
+  for (const Listed& entry : list_folder(folder_fd, shown_folder)) {
+    if (!is_staging(entry)) continue;
+    const Descriptor staging(lock_stopped_staging(folder_fd, entry.name));
+    if (staging.get() < 0) continue;
+    CommitPlace place;
+    place.base_fd = folder_fd;
+    place.journal_dir_fd = staging.get();
+    place.journal_name = journal_name;
+    place.folders_to_sync = {folder_fd};
+    place.shown = [&](const std::string& path) { return shown_folder + "/" + path; };
+    const Recovery recovery = finish_interrupted_commit(place);
+    const bool removed = remove_staging_folder(folder_fd, staging.get(), entry.name);
+    std::string note = shown_folder + ": ";
+    if (recovery == Recovery::completed)
+      note += "completed putting in place the results of a run that was stopped while doing so";
+    else if (recovery == Recovery::dropped)
+      note +=
+          "took back the results of a run that was stopped before it could put them all in place";
+    else
+      note += "removed the unfinished results of a run that was stopped";
+    note += removed ? " (" + entry.name + ")"
+                    : " (" + entry.name + " holds something else and was left where it is)";
+    notes.push_back(std::move(note));
+  }
+  return notes;
+}
+
+bool has_stopped_runs(int folder_fd) {
+  for (const Listed& entry : list_folder(folder_fd, "the result folder")) {
+    if (!is_staging(entry)) continue;
+    const Descriptor staging(lock_stopped_staging(folder_fd, entry.name));
+    if (staging.get() >= 0) return true;
+  }
+  return false;
+}
 
 ResultSet::ResultSet(std::string folder, std::span<const std::string> final_names,
                      std::span<const std::string> inputs, FolderLock lock)
@@ -47,7 +125,8 @@ ResultSet::ResultSet(std::string folder, std::span<const std::string> final_name
   folder_fd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder_fd_ < 0) output_failure(shown_folder(), errno);
   wait_to_commit_ = lock == FolderLock::while_committing;
-  if (!wait_to_commit_ && ::flock(folder_fd_, LOCK_EX | LOCK_NB) != 0) {
+  bool locked = ::flock(folder_fd_, LOCK_EX | LOCK_NB) == 0;
+  if (!locked && !wait_to_commit_) {
     const int error = errno;
     ::close(folder_fd_);
     folder_fd_ = -1;
@@ -55,26 +134,52 @@ ResultSet::ResultSet(std::string folder, std::span<const std::string> final_name
       fail(Fault::output_file, shown_folder() + ": another run is writing its results there");
     output_failure(shown_folder() + ": cannot be locked", error);
   }
+  // A job that shares the folder and finds it locked leaves what stopped runs left to the
+  // commit that holds it, or to its own.
+  entries_ = scan_folder(locked);
+  if (wait_to_commit_ && locked) ::flock(folder_fd_, LOCK_UN);
+  check_final_names(final_names, inputs);
+}
 
-  std::vector<Identity> read;
-  for (const std::string& input : inputs) {
-    struct stat info;
-    if (::stat(input.c_str(), &info) == 0) read.push_back({info.st_dev, info.st_ino, input});
+std::vector<ResultSet::Entry> ResultSet::scan_folder(bool recover) {
+  std::vector<Listed> listed = list_folder(folder_fd_, shown_folder());
+  if (recover && std::any_of(listed.begin(), listed.end(), [&](const Listed& entry) {
+        return is_staging(entry) && entry.name != staging_name_;
+      })) {
+    for (std::string& note : recover_result_folder(folder_fd_, shown_folder()))
+      notes_.push_back(std::move(note));
+    listed = list_folder(folder_fd_, shown_folder());
   }
-  for (const std::string& name : final_names) {
-    struct stat info;
-    if (::fstatat(folder_fd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno == ENOENT) continue;
-      output_failure(shown(name), errno);
-    }
-    if (!S_ISREG(info.st_mode))
+  std::vector<Entry> entries;
+  entries.reserve(listed.size());
+  for (Listed& entry : listed)
+    entries.push_back({std::move(entry.name), entry.type == DT_REG, entry.inode});
+  return entries;
+}
+
+void ResultSet::check_final_names(std::span<const std::string> final_names,
+                                  std::span<const std::string> inputs) const {
+  struct stat folder_info;
+  if (::fstat(folder_fd_, &folder_info) != 0) output_failure(shown_folder(), errno);
+  std::vector<std::pair<ino_t, const std::string*>> read;
+  for (const std::string& input : inputs) {
+    const std::optional<FileIdentity> identity = identity_of(input);
+    if (identity && identity->device == folder_info.st_dev)
+      read.push_back({identity->inode, &input});
+  }
+  std::vector<std::string_view> wanted(final_names.begin(), final_names.end());
+  std::sort(wanted.begin(), wanted.end());
+  for (const Entry& entry : entries_) {
+    if (!std::binary_search(wanted.begin(), wanted.end(), std::string_view(entry.name))) continue;
+    if (!entry.regular)
       fail(Fault::output_file,
-           shown(name) +
+           shown(entry.name) +
                ": is not a regular file (a link, a folder or a device), so no result "
                "is written there; remove it or choose another folder");
-    for (const Identity& input : read)
-      if (input.device == info.st_dev && input.inode == info.st_ino)
-        fail(Fault::output_file, shown(name) + ": is the input " + input.path +
+    for (const auto& [inode, path] : read)
+      if (inode == entry.inode)
+        fail(Fault::output_file, shown(entry.name) + ": is the input " +
+                                     (*path == "-" ? "(standard input)" : *path) +
                                      ", which the results would replace; choose another folder");
   }
 }
@@ -86,13 +191,14 @@ ResultSet::~ResultSet() {
 }
 
 void ResultSet::remove_staging() {
-  if (staging_.empty()) return;
-  for (const std::string& name : names_) {
-    ::unlinkat(staging_fd_, name.c_str(), 0);
-    forget_on_signal(staging_ + "/" + name);
+  if (staging_name_.empty()) return;
+  const std::string staging = folder_ + "/" + staging_name_;
+  for (const Entry& file : staged_) {
+    ::unlinkat(staging_fd_, file.name.c_str(), 0);
+    forget_on_signal(staging + "/" + file.name);
   }
-  ::rmdir(staging_.c_str());
-  forget_on_signal(staging_);
+  ::unlinkat(folder_fd_, staging_name_.c_str(), AT_REMOVEDIR);
+  forget_on_signal(staging);
 }
 
 std::string ResultSet::shown_folder() const {
@@ -103,26 +209,47 @@ std::string ResultSet::shown(const std::string& name) const {
   return folder_ == "." ? name : folder_ + "/" + name;
 }
 
-TextWriter ResultSet::create(const std::string& name) {
-  if (staging_.empty()) {
-    std::string pattern = folder_ + "/.incomplete-results-XXXXXX";
-    // Registered before it exists, so that no stop can leave it behind unnoticed.
-    if (::mkdtemp(pattern.data()) == nullptr)
-      output_failure(shown_folder() + ": cannot create a staging folder", errno);
-    staging_ = pattern;
-    remove_on_signal(staging_, true);
-    staging_fd_ = ::open(staging_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (staging_fd_ < 0) output_failure(staging_, errno);
+void ResultSet::make_staging() {
+  for (int attempt = 0; staging_fd_ < 0; ++attempt) {
+    std::string pattern = folder_ + "/" + std::string(staging_prefix) + "XXXXXX";
+    {
+      // Registered as soon as it exists, with no stop in between.
+      const StopSignalsHeld held;
+      if (::mkdtemp(pattern.data()) == nullptr)
+        output_failure(shown_folder() + ": cannot create a staging folder", errno);
+      remove_on_signal(pattern, true);
+    }
+    staging_name_ = pattern.substr(pattern.size() - staging_prefix.size() - 6);
+    const int fd = ::openat(folder_fd_, staging_name_.c_str(),
+                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) output_failure(pattern, errno);
+    // Locked as its owner's; a run that took it for a stopped one's before the lock has removed
+    // it, and another is made.
+    struct stat info;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &info) == 0 && info.st_nlink > 0) {
+      staging_fd_ = fd;
+      return;
+    }
+    ::close(fd);
+    forget_on_signal(pattern);
+    if (attempt == 10) output_failure(shown_folder() + ": cannot create a staging folder", EAGAIN);
   }
-  remove_on_signal(staging_ + "/" + name, false);
+}
+
+TextWriter ResultSet::create(const std::string& name) {
+  if (staging_name_.empty()) make_staging();
+  const std::string staged = folder_ + "/" + staging_name_ + "/" + name;
+  remove_on_signal(staged, false);
   const int fd = ::openat(staging_fd_, name.c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) {
+  struct stat info;
+  if (fd < 0 || ::fstat(fd, &info) != 0) {
     const int error = errno;
-    forget_on_signal(staging_ + "/" + name);
+    if (fd >= 0) ::close(fd);
+    forget_on_signal(staged);
     output_failure(shown(name), error);
   }
-  names_.push_back(name);
+  staged_.push_back({name, true, info.st_ino});
   return TextWriter::adopt(fd, shown(name));
 }
 
@@ -130,9 +257,9 @@ void ResultSet::commit(const std::function<bool(std::string_view)>& stale) {
   // Durable before any is put in place. Many files are flushed from a few threads at once: the
   // file system then commits them together instead of one journal commit after another; a few
   // are not worth the threads.
-  std::vector<int> errors(names_.size(), 0);
+  std::vector<int> errors(staged_.size(), 0);
   const auto flush_file = [&](int i, int) {
-    const std::string& name = names_[static_cast<std::size_t>(i)];
+    const std::string& name = staged_[static_cast<std::size_t>(i)].name;
     const int fd = ::openat(staging_fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
       errors[static_cast<std::size_t>(i)] = errno;
@@ -142,53 +269,50 @@ void ResultSet::commit(const std::function<bool(std::string_view)>& stale) {
     ::close(fd);
   };
   constexpr std::size_t files_per_thread = 8;
-  if (names_.size() <= files_per_thread) {
-    for (std::size_t i = 0; i < names_.size(); ++i) flush_file(static_cast<int>(i), 0);
+  if (staged_.size() <= files_per_thread) {
+    for (std::size_t i = 0; i < staged_.size(); ++i) flush_file(static_cast<int>(i), 0);
   } else {
     ThreadPool flushers(
-        static_cast<int>(std::min<std::size_t>(names_.size() / files_per_thread, 8)));
-    flushers.run(static_cast<int>(names_.size()), flush_file);
+        static_cast<int>(std::min<std::size_t>(staged_.size() / files_per_thread, 8)));
+    flushers.run(static_cast<int>(staged_.size()), flush_file);
   }
-  for (std::size_t i = 0; i < names_.size(); ++i)
-    if (errors[i] != 0) output_failure(shown(names_[i]), errors[i]);
+  for (std::size_t i = 0; i < staged_.size(); ++i)
+    if (errors[i] != 0) output_failure(shown(staged_[i].name), errors[i]);
 
-  // A run that holds the folder for its whole life holds it here too; this one waits for it.
+  // A run that holds the folder for its whole life holds it here too; this one waits for it,
+  // then finishes what runs stopped meanwhile left, before its own files land.
   if (wait_to_commit_) {
     while (::flock(folder_fd_, LOCK_EX) != 0)
       if (errno != EINTR) output_failure(shown_folder() + ": cannot be locked", errno);
+    entries_ = scan_folder(true);
   }
-  // A stop lands either before the first rename (nothing has changed) or after the last (the
-  // new set is complete).
-  const StopSignalsHeld held;
-  for (const std::string& name : names_) {
-    if (::renameat(staging_fd_, name.c_str(), folder_fd_, name.c_str()) != 0)
-      output_failure(shown(name) + ": cannot be put in place", errno);
-    forget_on_signal(staging_ + "/" + name);
-  }
+
+  CommitPlan plan;
+  for (const Entry& file : staged_)
+    plan.moves.push_back({staging_name_ + "/" + file.name, file.name, file.inode});
   if (stale) {
-    const int listing_fd = ::dup(folder_fd_);
-    DIR* listing = listing_fd >= 0 ? ::fdopendir(listing_fd) : nullptr;
-    if (listing == nullptr) output_failure(shown_folder(), errno);
-    std::vector<std::string> doomed;
-    while (const dirent* entry = ::readdir(listing)) {
-      const std::string_view name = entry->d_name;
-      if (!stale(name) || std::find(names_.begin(), names_.end(), name) != names_.end()) continue;
-      struct stat info;
-      if (::fstatat(folder_fd_, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-          S_ISREG(info.st_mode))
-        doomed.emplace_back(name);
+    for (const Entry& file : entries_) {
+      if (!file.regular || !stale(file.name)) continue;
+      if (std::none_of(staged_.begin(), staged_.end(),
+                       [&](const Entry& mine) { return mine.name == file.name; }))
+        plan.removals.push_back({file.name, file.inode});
     }
-    ::closedir(listing);
-    for (const std::string& name : doomed)
-      if (::unlinkat(folder_fd_, name.c_str(), 0) != 0 && errno != ENOENT)
-        output_failure(shown(name) + ": the earlier run's file cannot be removed", errno);
   }
-  if (!staging_.empty()) {
-    ::rmdir(staging_.c_str());
-    forget_on_signal(staging_);
+  CommitPlace place;
+  place.base_fd = folder_fd_;
+  place.journal_dir_fd = staging_fd_ >= 0 ? staging_fd_ : folder_fd_;
+  place.journal_name = journal_name;
+  place.folders_to_sync = {folder_fd_};
+  place.shown = [this](const std::string& path) { return shown(path); };
+  if (staging_fd_ < 0 && !plan.removals.empty()) {
+    // Nothing staged, only removals: the journal needs a staging folder of its own.
+    make_staging();
+    place.journal_dir_fd = staging_fd_;
   }
-  ::fsync(folder_fd_);
+  commit_files(place, plan);
   committed_ = true;
+  // The staged names now hold the earlier files, or nothing.
+  remove_staging();
 }
 
 }  // namespace common

@@ -106,6 +106,12 @@ TEST(Page, OfTheCrossValidatedFixtureWithNames) {
   EXPECT_NE(page.find("T&lt;cell&gt; (class 2): 4 samples"), std::string::npos);
   EXPECT_NE(page.find("B-cell &amp; \"pre-B\""), std::string::npos);
   EXPECT_EQ(page.find("CD19<b>"), std::string::npos);
+  // Each gene's description beside its name, cut where the label is short.
+  EXPECT_NE(figure(page, "figure-stability")
+                .find(">CD19&lt;b&gt; \xC2\xB7 B-lymphocyte ant\xE2\x80\xA6<"),
+            std::string::npos);
+  EXPECT_NE(page.find("LCK's (kinase; gene 4)"), std::string::npos);
+  EXPECT_EQ(page.find("class=\"warning\""), std::string::npos);
   // The run table from run.json.
   EXPECT_NE(page.find("<th>Similarity threshold</th><td>0.9</td>"), std::string::npos);
   EXPECT_NE(page.find("<th>Program</th><td>geneclust 0.2.0</td>"), std::string::npos);
@@ -174,6 +180,21 @@ TEST(Page, OfAFolderWithoutClusters) {
   EXPECT_NE(page.find("<th>Clusters</th><td>0: no gene had a relevance above 0</td>"),
             std::string::npos);
   EXPECT_EQ(count_tags(figure(page, "figure-clusters"), "rect"), 2u);  // the legend's two
+}
+
+TEST(Page, SaysWhenTheBestGeneCarriesLittleInformation) {
+  // Both classes span the same values of both genes: relevance 0 throughout.
+  ScratchDir dir;
+  test_support::write_file(dir.file("t.txt"), "4 2 2\n1 1 1\n1 1 2\n2 2 1\n2 2 2\n");
+  const auto clustering =
+      test_support::run_program({GENECLUST_PATH, "-f", "t.txt"}, test_support::in_dir(dir.path()));
+  ASSERT_EQ(clustering.status, 0) << clustering.err;
+  const std::string page = report_on(dir.path());
+  EXPECT_NE(element_with(page, "section", "id=\"cross-validation\"")
+                .find("<p class=\"warning\">Warning: the most relevant gene has a relevance of "
+                      "only 0.0000 (below 0.05): the dependency degree hardly separates these "
+                      "classes"),
+            std::string::npos);
 }
 
 TEST(Output, GoesWhereToldAndReplacesAnOlderPageWhole) {

@@ -1,6 +1,7 @@
 // The result folder survives faults: a run writes a complete new set of result files or leaves
 // the earlier set as it was, never a mix; it never writes through a link or over a non-regular
 // file, never over its own input, and never beside another run in the same folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -293,6 +294,38 @@ TEST(ResultSet, AFullDiskLeavesTheEarlierSet) {
       test_support::in_dir(dir.path()));
   EXPECT_EQ(run.status, 128 + SIGXFSZ) << run.err;
   EXPECT_EQ(results_in(dir.path()), earlier);
+}
+
+// A folder put at a final name after the checks and before the commit: the run reads its
+// table from a named pipe, so the test plants the folder while the run waits for the table.
+TEST(ResultSet, AFolderPlantedAtAFinalNameMeanwhileStopsTheCommitBeforeAnyChange) {
+  const Files earlier = clean_results(small_table());
+  // The new set has two clusters, so its files all differ from the earlier set's four.
+  for (const char* planted : {"finercluster.txt", "Cluster-2", "RelevanceValues_1.txt"}) {
+    SCOPED_TRACE(planted);
+    ScratchDir dir;
+    for (const auto& [name, text] : earlier) write_file(dir.file(name), text);
+    ASSERT_EQ(::mkfifo(dir.file("pipe.table").c_str(), 0644), 0);
+    test_support::RunningProgram run({GENECLUST_PATH, "-f", "pipe.table"},
+                                     test_support::in_dir(dir.path()));
+    // Opening the pipe for writing waits for the run to open it: its checks are done then.
+    const int fd = ::open(dir.file("pipe.table").c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::unlink(dir.file(planted).c_str()), 0);
+    ASSERT_EQ(::mkdir(dir.file(planted).c_str(), 0755), 0);
+    ASSERT_EQ(::write(fd, two_cluster_table.data(), two_cluster_table.size()),
+              static_cast<ssize_t>(two_cluster_table.size()));
+    ::close(fd);
+    const RunResult result = run.wait();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err.rfind(std::string("geneclust: ") + planted + ": is not a regular file", 0),
+              0u)
+        << result.err;
+    ASSERT_EQ(::rmdir(dir.file(planted).c_str()), 0);
+    write_file(dir.file(planted), earlier.at(planted));
+    ::unlink(dir.file("pipe.table").c_str());
+    EXPECT_EQ(results_in(dir.path()), earlier);
+  }
 }
 
 // Standard output itself on a full device: the fault can only be told on standard error.

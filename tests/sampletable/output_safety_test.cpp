@@ -174,10 +174,8 @@ TEST(OutputSafety, WhenEitherFileCannotBePutInPlaceBothEarlierFilesStay) {
     ::close(fd);
     const auto run = program.wait();
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(
-        run.err.rfind(
-            std::string("sampletable: ") + blocked + ": cannot be put in place: Is a directory", 0),
-        0u)
+    EXPECT_EQ(run.err.rfind(std::string("sampletable: ") + blocked + ": is not a regular file", 0),
+              0u)
         << run.err;
     EXPECT_EQ(run.out, "");
     ASSERT_EQ(::rmdir(path.c_str()), 0);
