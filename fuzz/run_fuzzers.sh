@@ -43,7 +43,8 @@ mkdir -p "$findings"
 
 # harness:corpus (the differential harnesses share the corpora of the plain runs)
 pairs=(sample_table:sample_table number_parse:number_parse geneclust_run:geneclust_run
-  looeval_run:looeval_run sampletable_readers:sampletable_readers fold_file:fold_file)
+  looeval_run:looeval_run sampletable_readers:sampletable_readers fold_file:fold_file
+  json_reader:json_reader names_file:names_file gzip_input:gzip_input)
 if grep -q '^GENECLUST_BASELINE_DIR:PATH=/' build/fuzz/CMakeCache.txt; then
   pairs+=(geneclust_vs_baseline:geneclust_run looeval_vs_baseline:looeval_run)
 else

@@ -1,9 +1,11 @@
-// The table reader on arbitrary bytes, read from memory. Besides not crashing, it must give
-// both value types the same verdict (the same tokens are numbers for float and for double),
-// refuse an empty table only when asked to, return a table of exactly the announced shape, and
-// read the same table, or give the same refusal, when it reads a byte or a few at a time and
-// moves values into gene order one or two at a time, and when it parses the text in pieces
-// of a few bytes on two threads (one of these per input).
+// The table reader on arbitrary bytes, read from memory. Besides not crashing, it must read
+// the table of exactly the announced shape, or refuse it with a Failure, and give the same
+// table or the same refusal when read another way, one of these per input (so that an input
+// costs two readings): as float (the same tokens are numbers for both types; allocation
+// diagnostics name each type's routine), a byte or a few at a time with values moved into gene
+// order one or two at a time, in pieces of a few bytes placed by counting tokens (on a pool of
+// one thread, so that the harness keeps to one core; the threads themselves are tested under
+// ThreadSanitizer), or refusing empty tables.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -66,22 +68,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const common::TableReading plainly;
   const Verdict as_double = read_as<double>(bytes, false, plainly);
-  // The header is read alike for both types: a refused header needs no second reading.
-  const bool header_refused = as_double.detail.rfind("input: header:", 0) == 0;
-  const Verdict as_float = header_refused ? as_double : read_as<float>(bytes, false, plainly);
-  if (as_double.read != as_float.read || as_double.fault != as_float.fault) std::abort();
-  // Allocation diagnostics name the routine of the element type; all others must agree.
-  if (as_double.fault == common::Fault::input_file && as_double.detail != as_float.detail)
-    std::abort();
-  if (as_double.read &&
-      (as_double.samples != as_float.samples || as_double.genes != as_float.genes ||
-       as_double.classes != as_float.classes))
-    std::abort();
-
-  // One more reading per input, picked by a byte of it, so that each input costs three reads.
   const unsigned first = size > 0 ? data[0] : 0, last = size > 0 ? data[size - 1] : 0;
   switch (size == 0 ? 0 : data[size / 2] % 4) {
-    case 0:
+    case 0: {
+      // The header is read alike for both types: a refused header needs no second reading.
+      if (as_double.detail.rfind("input: header:", 0) == 0) break;
+      const Verdict as_float = read_as<float>(bytes, false, plainly);
+      if (as_double.read != as_float.read || as_double.fault != as_float.fault) std::abort();
+      // Allocation diagnostics name the routine of the element type; all others must agree.
+      if (as_double.fault == common::Fault::input_file && as_double.detail != as_float.detail)
+        std::abort();
+      if (as_double.read &&
+          (as_double.samples != as_float.samples || as_double.genes != as_float.genes ||
+           as_double.classes != as_float.classes || as_double.labels != as_float.labels))
+        std::abort();
+      break;
+    }
     case 1: {
       // Small windows and blocks: every token crosses a window, every value a block.
       common::TableReading small;
@@ -91,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     }
     case 2: {
-      // Pieces of a few bytes on two threads.
-      static common::ThreadPool pool(2);
+      // Pieces of a few bytes, each placed by counting the tokens before it.
+      static common::ThreadPool pool(1);
       common::TableReading pieces;
       pieces.pool = &pool;
       pieces.parallel_from_bytes = 0;

@@ -88,7 +88,7 @@ void write_cluster_figure(svg::Writer& out, const ResultFolder& folder, const Ge
                              std::to_string(counts.plus) + " of sign +1, " +
                              std::to_string(counts.minus) + " of sign -1");
     write_label_before(out, area.left - 8, y + row_height / 2,
-                       std::to_string(c + 1) + ". " + labels.short_label(leader));
+                       std::to_string(c + 1) + ". " + labels.described_label(leader));
     const double bar_y = y + (row_height - bar_height) / 2;
     draw_box(out, "plus", area.left, bar_y, plus_end - area.left, bar_height);
     if (counts.minus > 0) draw_box(out, "minus", plus_end, bar_y, minus_end - plus_end, bar_height);

@@ -26,10 +26,26 @@ std::string GeneLabels::short_label(int gene) const {
   return name ? bidi_isolated(shortened(*name, 28)) : "gene " + std::to_string(gene);
 }
 
+const std::string* GeneLabels::description_of(int gene) const {
+  if (!name_of(gene) || static_cast<std::size_t>(gene) > descriptions_.size()) return nullptr;
+  const std::string& description = descriptions_[static_cast<std::size_t>(gene - 1)];
+  return description.empty() ? nullptr : &description;
+}
+
+std::string GeneLabels::described_label(int gene) const {
+  const std::string* description = description_of(gene);
+  if (!description) return short_label(gene);
+  return bidi_isolated(shortened(*name_of(gene), 18)) + " \xC2\xB7 " +
+         bidi_isolated(shortened(*description, 16));
+}
+
 std::string GeneLabels::full_label(int gene) const {
   const std::string* name = name_of(gene);
   const std::string number = "gene " + std::to_string(gene);
-  return name ? bidi_isolated(*name) + " (" + number + ")" : number;
+  if (!name) return number;
+  const std::string* description = description_of(gene);
+  return bidi_isolated(*name) + " (" +
+         (description ? bidi_isolated(*description) + "; " : std::string()) + number + ")";
 }
 
 std::string GeneLabels::class_label(int label) const {

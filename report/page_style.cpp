@@ -11,6 +11,7 @@ h1 { font-size: 26px; margin: 8px 0 2px; }
 h2 { font-size: 20px; margin: 34px 0 8px; padding-bottom: 4px; border-bottom: 1px solid #bbb; }
 p { max-width: 1000px; }
 .lead { color: #444; margin-top: 0; }
+p.warning { border-left: 4px solid #d6604d; padding: 2px 0 2px 10px; }
 nav ol { margin: 4px 0; padding-left: 22px; }
 nav li { display: inline; margin-right: 18px; }
 a { color: #1f4e8c; }
@@ -37,6 +38,10 @@ svg .plus { fill: #d6604d; }
 svg .minus { fill: #4393c3; }
 svg .full { fill: #8c8c8c; }
 svg .honest { fill: #2c5d8f; }
+svg .tuned { fill: #6a9bd1; }
+svg .mean-mark { fill: #222; }
+svg .on-dark { fill: #fff; }
+svg .observed { stroke: #d6604d; stroke-width: 2.5; }
 svg .optimistic { fill: #e08214; }
 svg .value { font-weight: bold; }
 svg .led { fill: #35618f; }

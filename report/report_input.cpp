@@ -47,14 +47,16 @@ GeneLabels make_labels(const std::optional<results::NamesFile>& names,
                        const std::optional<CvResults>& cv, int genes) {
   std::vector<std::string> gene_names(static_cast<std::size_t>(genes));
   std::map<int, std::string> class_names;
+  std::vector<std::string> descriptions;
   if (names) {
     gene_names = names->genes;
     class_names = names->classes;
+    descriptions = names->descriptions;
   } else if (cv) {
     for (const FoldChoice& choice : cv->genes)
       gene_names[static_cast<std::size_t>(choice.gene - 1)] = choice.name;
   }
-  return GeneLabels(std::move(gene_names), std::move(class_names));
+  return GeneLabels(std::move(gene_names), std::move(class_names), std::move(descriptions));
 }
 
 // The folder held with a shared lock while it is read, so that no run puts results in place

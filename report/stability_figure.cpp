@@ -108,7 +108,7 @@ void write_gene_row(svg::Writer& out, const StableGene& gene, std::size_t row, b
                            " of " + folds + " folds (leader in " + std::to_string(choice.leader) +
                            ", member in " + std::to_string(choice.member) +
                            "); among the first k in " + std::to_string(choice.top));
-  write_label_before(out, area.left - 24, y + row_height / 2, labels.short_label(choice.gene));
+  write_label_before(out, area.left - 24, y + row_height / 2, labels.described_label(choice.gene));
   if (clustered)
     out.leaf("path", svg::Attributes()
                          .set("class", "clustered")

@@ -39,8 +39,10 @@ NamesFile read_names_file(const TextInput& file) {
     if (trimmed.starts_with("# class ")) {
       int label = 0;
       const std::string_view name = cells.size() < 2 ? std::string_view() : trim_blanks(cells[1]);
-      if (cells.size() < 2 ||
-          !common::parse_int32(trim_blanks(trim_blanks(cells[0]).substr(8)), label) || name.empty())
+      // Tabs before "# class" leave it out of the first cell.
+      const std::string_view head = trim_blanks(cells[0]);
+      if (cells.size() < 2 || !head.starts_with("# class ") ||
+          !common::parse_int32(trim_blanks(head.substr(8)), label) || name.empty())
         file.refuse(i + 1, "expected '# class <label><TAB><name>', found " + common::quoted(line));
       if (!names.classes.emplace(label, std::string(name)).second)
         file.refuse(i + 1, "class " + std::to_string(label) + " is named twice");

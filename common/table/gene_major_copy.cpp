@@ -30,9 +30,11 @@ void copy_to_gene_major(const T* values, std::uint64_t first, std::uint64_t coun
           // The block may start and end part-way through a sample.
           const std::uint64_t lo = i == first_sample ? std::max(jb, first_field) : jb;
           const std::uint64_t hi = i == last_sample ? std::min(je, last_field + 1) : je;
-          // Sample i's value j is token i * fields + j.
-          const T* from = values + (i * fields - first);
-          for (std::uint64_t j = lo; j < hi; ++j) matrix[j * shape.samples + i] = from[j];
+          // Sample i's value j is token i * fields + j, in the block at i * fields + j - first
+          // (which no j below `lo` is).
+          const std::uint64_t at = i * fields;
+          for (std::uint64_t j = lo; j < hi; ++j)
+            matrix[j * shape.samples + i] = values[at + j - first];
         }
       }
     }

@@ -54,8 +54,10 @@ SampleTable<T> read_sample_table(ByteSource& source, bool refuse_empty, const Ta
   const int threads = how.pool != nullptr ? how.pool->size() : std::max(how.threads, 1);
   const std::size_t piece_bytes = std::max<std::size_t>(how.piece_bytes, 1);
   const auto size = static_cast<unsigned long long>(std::max(source.size(), 0LL));
-  const bool shared = threads > 1 && source.positional() && size >= how.parallel_from_bytes &&
-                      size >= 2 * piece_bytes;
+  // A borrowed pool shares out the work even when it has one thread (which then takes the
+  // pieces in turn): the tests and the fuzzer reach the pieces' code so.
+  const bool shared = (threads > 1 || how.pool != nullptr) && source.positional() &&
+                      size >= how.parallel_from_bytes && size >= 2 * piece_bytes;
   std::unique_ptr<ThreadPool> own_pool;
   ThreadPool* pool = nullptr;
   if (shared) {

@@ -14,8 +14,8 @@ namespace common {
 
 struct TableReading {
   int threads = 1;
-  // Borrowed, and then its size is the thread count; else a pool of `threads` is started when
-  // the input is worth sharing out.
+  // Borrowed, and then its size is the thread count (a pool of one thread takes the pieces in
+  // turn); else a pool of `threads` is started when the input is worth sharing out.
   ThreadPool* pool = nullptr;
   // Threads share the work only on a positional input of at least this size (and two pieces):
   // on a smaller one, starting them costs more than they save.

@@ -114,6 +114,19 @@ void expect_copy_matches_plain_loop(unsigned seeds) {
   }
 }
 
+// Found by fuzzing (clang's UndefinedBehaviorSanitizer): for a block that starts inside a sample,
+// the copy formed the pointer to the sample's first value before the block's start.
+TEST(ReaderKernels, GeneMajorCopyOfABlockStartingInsideASampleMakesNoPointerBeforeIt) {
+  const common::TableShape shape{3, 5};  // 6 tokens a sample
+  // Tokens 3 to 11: genes 4 and 5 of sample 1, its label, all of sample 2 and its label.
+  const std::vector<double> block = {4, 5, 0.5, 10, 11, 12, 13, 14, 0.5};
+  std::vector<double> matrix(15, -1);
+  common::copy_to_gene_major(block.data(), 3, block.size(), shape, 0, shape.genes, matrix.data());
+  // Gene j of sample i is matrix[j * 3 + i].
+  EXPECT_EQ(matrix,
+            (std::vector<double>{-1, 10, -1, -1, 11, -1, -1, 12, -1, 4, 13, -1, 5, 14, -1}));
+}
+
 TEST(ReaderKernels, GeneMajorCopyMatchesAPlainLoop) {
   expect_copy_matches_plain_loop<double>(2000);
   expect_copy_matches_plain_loop<float>(2000);

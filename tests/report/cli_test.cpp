@@ -106,12 +106,57 @@ TEST(Page, OfTheCrossValidatedFixtureWithNames) {
   EXPECT_NE(page.find("T&lt;cell&gt; (class 2): 4 samples"), std::string::npos);
   EXPECT_NE(page.find("B-cell &amp; \"pre-B\""), std::string::npos);
   EXPECT_EQ(page.find("CD19<b>"), std::string::npos);
+  // Each gene's description beside its name, cut where the label is short.
+  EXPECT_NE(figure(page, "figure-stability")
+                .find(">CD19&lt;b&gt; \xC2\xB7 B-lymphocyte ant\xE2\x80\xA6<"),
+            std::string::npos);
+  EXPECT_NE(page.find("LCK's (kinase; gene 4)"), std::string::npos);
+  EXPECT_EQ(page.find("class=\"warning\""), std::string::npos);
   // The run table from run.json.
   EXPECT_NE(page.find("<th>Similarity threshold</th><td>0.9</td>"), std::string::npos);
   EXPECT_NE(page.find("<th>Program</th><td>geneclust 0.2.0</td>"), std::string::npos);
   EXPECT_NE(page.find("<th>Command line</th><td>geneclust -f tiny.txt -o cv</td>"),
             std::string::npos);
   EXPECT_EQ(test_support::list_dir(dir.path()).size(), 16u);  // the fixture's 15 files and the page
+}
+
+TEST(Page, OfARunWithRepeatsPermutationsAndThresholds) {
+  ScratchDir dir;
+  test_support::write_file(dir.file("t.txt"),
+                           test_support::read_file(std::string(FIXTURES_DIR) + "/tiny.txt"));
+  const std::string names = std::string(FIXTURES_DIR) + "/tiny.names";
+  const auto cv = test_support::run_program(
+      {GENECLUST_CV_PATH, "-f", "t.txt", "-k", "4", "-n", names, "--repeats", "3", "--permutations",
+       "10", "--thresholds", "0.8,0.9", "--inner-folds", "2", "-o", "cv"},
+      test_support::in_dir(dir.path()));
+  ASSERT_EQ(cv.status, 0) << cv.err;
+  const std::string page = report_on(dir.file("cv"), {"-n", names});
+  EXPECT_TRUE(report_tests::external_references(page).empty());
+  for (const char* id : {"figure-accuracy", "figure-confusion", "figure-repeats",
+                         "figure-permutations", "figure-thresholds", "figure-stability"}) {
+    SCOPED_TRACE(id);
+    const std::string markup = figure(page, id);
+    ASSERT_FALSE(markup.empty());
+    EXPECT_NE(markup.find("<desc id=\"" + std::string(id) + "-desc\">"), std::string::npos);
+  }
+  // Seven bars; seven matrices of two classes, named; three splits of seven rows; four rows
+  // chosen inside the folds; two thresholds for each kind of gene.
+  EXPECT_EQ(
+      count_tags(element_with(figure(page, "figure-accuracy"), "g", "class=\"bars\""), "rect"), 7u);
+  const std::string confusion = figure(page, "figure-confusion");
+  EXPECT_EQ(occurrences(confusion, "<g class=\"confusion\">"), 7u);
+  EXPECT_EQ(count_tags(confusion, "rect"), 28u);
+  EXPECT_NE(confusion.find("true T&lt;cell&gt;, predicted B-cell &amp; \"pre-B\": "),
+            std::string::npos);
+  EXPECT_EQ(count_tags(figure(page, "figure-repeats"), "circle"), 21u);
+  EXPECT_EQ(occurrences(figure(page, "figure-permutations"), "class=\"observed\""), 4u);
+  EXPECT_EQ(attribute_of(element_with(figure(page, "figure-permutations"), "svg", "role"),
+                         "data-permutations"),
+            "10");
+  // Each of 3 x 4 folds chose one threshold of each kind.
+  const std::string thresholds = figure(page, "figure-thresholds");
+  EXPECT_NE(thresholds.find("of 12"), std::string::npos);
+  EXPECT_EQ(occurrences(thresholds, "<text class=\"value\""), 4u);
 }
 
 TEST(Page, OfTheBundledExample) {
@@ -174,6 +219,21 @@ TEST(Page, OfAFolderWithoutClusters) {
   EXPECT_NE(page.find("<th>Clusters</th><td>0: no gene had a relevance above 0</td>"),
             std::string::npos);
   EXPECT_EQ(count_tags(figure(page, "figure-clusters"), "rect"), 2u);  // the legend's two
+}
+
+TEST(Page, SaysWhenTheBestGeneCarriesLittleInformation) {
+  // Both classes span the same values of both genes: relevance 0 throughout.
+  ScratchDir dir;
+  test_support::write_file(dir.file("t.txt"), "4 2 2\n1 1 1\n1 1 2\n2 2 1\n2 2 2\n");
+  const auto clustering =
+      test_support::run_program({GENECLUST_PATH, "-f", "t.txt"}, test_support::in_dir(dir.path()));
+  ASSERT_EQ(clustering.status, 0) << clustering.err;
+  const std::string page = report_on(dir.path());
+  EXPECT_NE(element_with(page, "section", "id=\"cross-validation\"")
+                .find("<p class=\"warning\">Warning: the most relevant gene has a relevance of "
+                      "only 0.0000 (below 0.05): the dependency degree hardly separates these "
+                      "classes"),
+            std::string::npos);
 }
 
 TEST(Output, GoesWhereToldAndReplacesAnOlderPageWhole) {

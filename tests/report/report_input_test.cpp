@@ -48,7 +48,11 @@ TEST(ReportInput, ReadsTheFixtureFolder) {
   EXPECT_EQ(input.cv->accuracy[3].accuracy, 100);
 
   EXPECT_EQ(input.labels.short_label(1), "CD19<b>");  // the names file over cv_genes.tsv
-  EXPECT_EQ(input.labels.full_label(4), "LCK's (gene 4)");
+  // The description from the names file beside the name, cut where a label is short.
+  EXPECT_EQ(input.labels.full_label(4), "LCK's (kinase; gene 4)");
+  EXPECT_EQ(input.labels.full_label(5), "CD79A (gene 5)");
+  EXPECT_EQ(input.labels.described_label(1), "CD19<b> \xC2\xB7 B-lymphocyte ant\xE2\x80\xA6");
+  EXPECT_EQ(input.labels.described_label(5), "CD79A");
   EXPECT_EQ(input.labels.class_label(2), "T<cell>");
 }
 

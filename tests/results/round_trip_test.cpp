@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/base/failure.hpp"
+#include "common/base/quoted_text.hpp"
 #include "common/output/text_writer.hpp"
 #include "results/cluster_file.hpp"
 #include "results/clusters_table.hpp"
@@ -273,6 +274,16 @@ TEST(NamesFile, OneSetOfRulesForHandWrittenFiles) {
   EXPECT_EQ(refusal([&] { results::require_gene_count(names, 2, "the table t.txt"); }),
             "n: names 3 genes, but the table t.txt has 2");
   EXPECT_EQ(refusal([&] { results::require_gene_count(names, 3, "the table t.txt"); }), "");
+}
+
+// Found by fuzzing: "\t# class 1" trims to a class line whose first cell is empty, and the
+// label was cut from that cell past its end (std::out_of_range, an abort).
+TEST(NamesFile, AClassLineAfterATabIsRefusedNotCutPastItsEnd) {
+  for (const char* text : {"\t# class 1\tAML\n1\tG1\n", "\t\t\t# class 1\n1\tG1\n"})
+    EXPECT_EQ(
+        refusal([&] { results::read_names_file(TextInput("n", text)); }),
+        "n:1: expected '# class <label><TAB><name>', found " +
+            common::quoted(std::string_view(text).substr(0, std::string_view(text).find('\n'))));
 }
 
 TEST(FileNames, ClusterFilesAreTheOnesARunWrites) {
