@@ -51,12 +51,7 @@ CrossValidation cross_validate(const Matrix& x, const Classes& classes, const Cv
   out.settings.folds = resolved_folds(settings.folds, x.samples);
 
   common::ThreadPool pool(thread_count(threads));
-  common::SampleTable<double> table;
-  table.samples = static_cast<int>(x.samples);
-  table.genes = static_cast<int>(x.genes);
-  table.classes = classes.count;
-  table.by_gene = gene_major_copy<double>(x, pool);
-  table.labels = labels_of(classes);
+  const common::SampleTable<double> table = sample_table<double>(x, classes, pool);
   require_finite(table.by_gene, table.samples, "cross-validation", pool);
   const crossval::InputFloats floats(table);
   const auto symbols = common::collect_class_symbols(std::span<const int>(table.labels));

@@ -14,11 +14,11 @@
 //   class that appears first in sample order. Only `vote` breaks ties by class number.
 // - `threads` 0 means what the programs use: OMP_NUM_THREADS when it holds a positive integer,
 //   else every CPU of the process's affinity mask. Every result is the same for every count.
-// - Calls print nothing and keep no state. Every refusal is a common::Failure carrying the
+// - Calls print nothing and keep no state; what the programs warn of on standard error comes
+//   back as text (Selection::warnings). Every refusal is a common::Failure carrying the
 //   programs' wording in detail() (Fault::input_file for the data, Fault::program for a class
-//   count that does not match the labels, Fault::rhepm for a sample in no class interval,
-//   Fault::usage_error for a bad setting, Fault::allocation when memory runs out); the calls
-//   may also throw std::bad_alloc.
+//   count that does not match the labels, Fault::usage_error for a bad setting,
+//   Fault::allocation when memory runs out); the calls may also throw std::bad_alloc.
 #pragma once
 
 #include <array>

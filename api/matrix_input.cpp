@@ -9,6 +9,7 @@
 #include "common/base/failure.hpp"
 #include "common/run/class_warnings.hpp"
 #include "common/table/class_symbols.hpp"
+#include "common/table/huge_pages.hpp"
 
 namespace api {
 
@@ -55,18 +56,6 @@ void require_threshold(double threshold) {
 
 namespace {
 
-constexpr std::int64_t genes_per_task = 64;
-
-// Position of a value in sample order, then gene order.
-struct Place {
-  std::int64_t sample = -1;
-  std::int64_t gene = -1;
-  bool before(const Place& other) const {
-    return other.sample < 0 || sample < other.sample ||
-           (sample == other.sample && gene < other.gene);
-  }
-};
-
 // The first place of the `genes` x `samples` values (value(g, s)) that is not finite, the genes
 // searched in groups on `pool`.
 template <class Value>
@@ -92,14 +81,14 @@ Place first_non_finite(std::int64_t samples, std::int64_t genes, common::ThreadP
   return found;
 }
 
+}  // namespace
+
 void refuse_non_finite(const Place& at, const char* needing) {
   if (at.sample < 0) return;
   common::fail(common::Fault::input_file,
                "sample " + std::to_string(at.sample + 1) + ", gene " + std::to_string(at.gene + 1) +
                    ": the value is not a finite number; " + needing + " needs finite values");
 }
-
-}  // namespace
 
 void require_finite(const Matrix& x, const char* needing, common::ThreadPool& pool) {
   refuse_non_finite(first_non_finite(x.samples, x.genes, pool,
@@ -117,38 +106,52 @@ void require_finite(const common::RowMatrix<double>& by_gene, int samples, const
 }
 
 template <class T>
+void copy_genes(const Matrix& x, std::int64_t begin, std::int64_t end, common::RowMatrix<T>& out) {
+  const std::int64_t samples = x.samples;
+  if (x.sample_stride == 1 && std::is_same_v<T, double>) {
+    for (std::int64_t g = begin; g < end; ++g)
+      std::memcpy(out[static_cast<int>(g)], x.data + g * x.gene_stride,
+                  sizeof(double) * static_cast<std::size_t>(samples));
+    return;
+  }
+  // A tile of genes across all samples: a row-major matrix is read a run of the sample's
+  // genes at a time, and the tile's output rows stay in the cache meanwhile.
+  for (std::int64_t s = 0; s < samples; ++s) {
+    const double* row = x.data + s * x.sample_stride;
+    for (std::int64_t g = begin; g < end; ++g)
+      out[static_cast<int>(g)][s] = static_cast<T>(row[g * x.gene_stride]);
+  }
+}
+
+template <class T>
+common::RowMatrix<T> gene_rows(std::int64_t genes, std::int64_t samples) {
+  common::RowMatrix<T> out(common::row_matrix_routine<T>(), static_cast<int>(genes),
+                           static_cast<int>(samples));
+  common::prefer_huge_pages(
+      out.data(), static_cast<std::size_t>(genes) * static_cast<std::size_t>(samples) * sizeof(T));
+  return out;
+}
+
+template <class T>
 common::RowMatrix<T> gene_major_copy(const Matrix& x, common::ThreadPool& pool) {
-  const int samples = static_cast<int>(x.samples);
-  const int genes = static_cast<int>(x.genes);
-  common::RowMatrix<T> out(common::row_matrix_routine<T>(), genes, samples);
-  const auto tasks = static_cast<int>((genes + genes_per_task - 1) / genes_per_task);
+  common::RowMatrix<T> out = gene_rows<T>(x.genes, x.samples);
+  const auto tasks = static_cast<int>((x.genes + genes_per_task - 1) / genes_per_task);
   pool.run(tasks, [&](int task, int) {
     const std::int64_t begin = task * genes_per_task;
-    const std::int64_t end = std::min<std::int64_t>(genes, begin + genes_per_task);
-    if (x.sample_stride == 1 && std::is_same_v<T, double>) {
-      for (std::int64_t g = begin; g < end; ++g)
-        std::memcpy(out[static_cast<int>(g)], x.data + g * x.gene_stride,
-                    sizeof(double) * static_cast<std::size_t>(samples));
-      return;
-    }
-    // A tile of genes across all samples: a row-major matrix is read a run of the sample's
-    // genes at a time, and the tile's output rows stay in the cache meanwhile.
-    for (std::int64_t s = 0; s < samples; ++s) {
-      const double* row = x.data + s * x.sample_stride;
-      for (std::int64_t g = begin; g < end; ++g)
-        out[static_cast<int>(g)][s] = static_cast<T>(row[g * x.gene_stride]);
-    }
+    copy_genes(x, begin, std::min(x.genes, begin + genes_per_task), out);
   });
   return out;
 }
 
+template void copy_genes<double>(const Matrix&, std::int64_t, std::int64_t,
+                                 common::RowMatrix<double>&);
+template common::RowMatrix<double> gene_rows<double>(std::int64_t, std::int64_t);
 template common::RowMatrix<double> gene_major_copy<double>(const Matrix&, common::ThreadPool&);
 template common::RowMatrix<float> gene_major_copy<float>(const Matrix&, common::ThreadPool&);
 
 common::RowMatrix<double> gene_major_copy(std::int64_t samples, std::int64_t genes,
                                           const GeneBlockSource& source) {
-  common::RowMatrix<double> out(common::row_matrix_routine<double>(), static_cast<int>(genes),
-                                static_cast<int>(samples));
+  common::RowMatrix<double> out = gene_rows<double>(genes, samples);
   // Blocks of about a million values keep the caller's densified block small.
   constexpr std::int64_t block_values = std::int64_t{1} << 20;
   const std::int64_t block =
@@ -161,5 +164,22 @@ common::RowMatrix<double> gene_major_copy(std::int64_t samples, std::int64_t gen
 std::vector<int> labels_of(const Classes& classes) {
   return {classes.of_sample.begin(), classes.of_sample.end()};
 }
+
+template <class T>
+common::SampleTable<T> sample_table(const Matrix& x, const Classes& classes,
+                                    common::ThreadPool& pool) {
+  common::SampleTable<T> table;
+  table.samples = static_cast<int>(x.samples);
+  table.genes = static_cast<int>(x.genes);
+  table.classes = classes.count;
+  table.by_gene = gene_major_copy<T>(x, pool);
+  table.labels = labels_of(classes);
+  return table;
+}
+
+template common::SampleTable<double> sample_table<double>(const Matrix&, const Classes&,
+                                                          common::ThreadPool&);
+template common::SampleTable<float> sample_table<float>(const Matrix&, const Classes&,
+                                                        common::ThreadPool&);
 
 }  // namespace api

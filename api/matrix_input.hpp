@@ -8,6 +8,7 @@
 #include "api/geneclust_api.hpp"
 #include "common/base/thread_pool.hpp"
 #include "common/table/row_matrix.hpp"
+#include "common/table/sample_table.hpp"
 
 namespace api {
 
@@ -32,11 +33,35 @@ void require_classes(const Classes& classes, std::int64_t samples);
 // Refuses a threshold that is not a finite number, as geneclust refuses its -t.
 void require_threshold(double threshold);
 
-// Refuses the first value (in sample order, then gene order) that is not a finite number,
-// saying that `needing` needs finite values.
+// Position of a value in sample order, then gene order; sample -1 for none.
+struct Place {
+  std::int64_t sample = -1;
+  std::int64_t gene = -1;
+  bool before(const Place& other) const {
+    return other.sample < 0 || sample < other.sample ||
+           (sample == other.sample && gene < other.gene);
+  }
+};
+
+// Refuses the value at `at` (nothing when there is none) as not a finite number, saying that
+// `needing` needs finite values.
+void refuse_non_finite(const Place& at, const char* needing);
+
+// Refuses the first value (in sample order, then gene order) that is not a finite number.
 void require_finite(const Matrix& x, const char* needing, common::ThreadPool& pool);
 void require_finite(const common::RowMatrix<double>& by_gene, int samples, const char* needing,
                     common::ThreadPool& pool);
+
+// Genes that one task of work takes.
+inline constexpr std::int64_t genes_per_task = 64;
+
+// Genes [begin, end) of `x` into rows begin .. end - 1 of `out`, as T.
+template <class T>
+void copy_genes(const Matrix& x, std::int64_t begin, std::int64_t end, common::RowMatrix<T>& out);
+
+// Room for `genes` rows of `samples` values, asked for in huge pages where it is large.
+template <class T>
+common::RowMatrix<T> gene_rows(std::int64_t genes, std::int64_t samples);
 
 // `x` gene by gene: row g holds gene g of every sample, as T.
 template <class T>
@@ -48,5 +73,10 @@ common::RowMatrix<double> gene_major_copy(std::int64_t samples, std::int64_t gen
 
 // The class numbers as the programs' integer labels.
 std::vector<int> labels_of(const Classes& classes);
+
+// `x` and `classes` as the programs' table of T, the classes' numbers for labels.
+template <class T>
+common::SampleTable<T> sample_table(const Matrix& x, const Classes& classes,
+                                    common::ThreadPool& pool);
 
 }  // namespace api

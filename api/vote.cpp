@@ -18,12 +18,7 @@ LeaveOneOut leave_one_out(const Matrix& x, const Classes& classes, int threads) 
   require_classes(classes, x.samples);
   common::ThreadPool pool(thread_count(threads));
   require_finite(x, "the vote", pool);
-  common::SampleTable<float> table;
-  table.samples = static_cast<int>(x.samples);
-  table.genes = static_cast<int>(x.genes);
-  table.classes = classes.count;
-  table.by_gene = gene_major_copy<float>(x, pool);
-  table.labels = labels_of(classes);
+  const common::SampleTable<float> table = sample_table<float>(x, classes, pool);
   const looeval::ClassSymbols symbols = looeval::findclasssymbol(table.labels, table.classes);
   const looeval::DistanceScheme scheme =
       looeval::choose_scheme(table.samples, table.genes, pool.size());

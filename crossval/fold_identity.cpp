@@ -1,14 +1,25 @@
 #include "crossval/fold_identity.hpp"
 
-#include <charconv>
 #include <cstdint>
+
+#include "crossval/cv_files.hpp"
 
 namespace crossval {
 
 std::string exact_text(double value) {
-  char text[64];
-  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-  return std::string(text, end);
+  return shortest_text(value);
+}
+
+const char* part_key(CvPart::Kind kind) {
+  switch (kind) {
+    case CvPart::Kind::fold:
+      return "fold";
+    case CvPart::Kind::repeat:
+      return "repeat";
+    case CvPart::Kind::permutation:
+      return "permutation";
+  }
+  return "";
 }
 
 namespace {
@@ -26,6 +37,28 @@ bool finite_real(std::string_view text, double& value) {
 
 std::string in_range() {
   return "";
+}
+
+// "none", or the candidate thresholds in ascending order, separated by commas.
+std::string thresholds_text(const std::vector<double>& thresholds) {
+  if (thresholds.empty()) return "none";
+  std::string text;
+  for (double t : thresholds) text += (text.empty() ? "" : ",") + exact_text(t);
+  return text;
+}
+
+bool read_thresholds(std::string_view text, std::vector<double>& thresholds) {
+  thresholds.clear();
+  if (text == "none") return true;
+  for (std::size_t from = 0;;) {
+    const std::size_t comma = text.find(',', from);
+    double value = 0.0;
+    if (!finite_real(text.substr(from, comma - from), value)) return false;
+    if (!thresholds.empty() && value <= thresholds.back()) return false;
+    thresholds.push_back(value);
+    if (comma == std::string_view::npos) return true;
+    from = comma + 1;
+  }
 }
 
 constexpr IdentityField fields[] = {
@@ -67,6 +100,34 @@ constexpr IdentityField fields[] = {
     {"threshold", [](const RunIdentity& r) { return exact_text(r.threshold); },
      [](std::string_view t, RunIdentity& r) { return finite_real(t, r.threshold); },
      [](const RunIdentity&) { return in_range(); }},
+    {"repeats", [](const RunIdentity& r) { return std::to_string(r.repeats); },
+     [](std::string_view t, RunIdentity& r) { return whole_number(t, r.repeats); },
+     [](const RunIdentity& r) {
+       if (r.repeats < 1) return "the run has " + std::to_string(r.repeats) + " repeats";
+       return r.repeats == 1 || r.folds < r.samples
+                  ? in_range()
+                  : "the run has " + std::to_string(r.repeats) + " repeats of leave-one-out";
+     }},
+    {"permutations", [](const RunIdentity& r) { return std::to_string(r.permutations); },
+     [](std::string_view t, RunIdentity& r) { return whole_number(t, r.permutations); },
+     [](const RunIdentity& r) {
+       return r.permutations >= 0
+                  ? in_range()
+                  : "the run has " + std::to_string(r.permutations) + " permutations";
+     }},
+    {"thresholds", [](const RunIdentity& r) { return thresholds_text(r.thresholds); },
+     [](std::string_view t, RunIdentity& r) { return read_thresholds(t, r.thresholds); },
+     [](const RunIdentity&) { return in_range(); }},
+    {"inner_folds", [](const RunIdentity& r) { return std::to_string(r.inner_folds); },
+     [](std::string_view t, RunIdentity& r) { return whole_number(t, r.inner_folds); },
+     [](const RunIdentity& r) {
+       // The smallest training set of a fold, which the inner folds split.
+       const int training = r.samples - (r.samples + r.folds - 1) / r.folds;
+       return r.inner_folds >= 2 && (r.thresholds.empty() || r.inner_folds <= training)
+                  ? in_range()
+                  : "the run has " + std::to_string(r.inner_folds) + " inner folds for " +
+                        std::to_string(training) + " training samples";
+     }},
 };
 
 }  // namespace

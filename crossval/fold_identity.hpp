@@ -24,8 +24,11 @@ struct IdentityField {
   std::string (*out_of_range)(const RunIdentity& run);
 };
 
-// In the order the lines come, after the format line; the fold line follows them.
+// In the order the lines come, after the format line; the part line follows them.
 std::span<const IdentityField> identity_fields();
+
+// The key of the part line, which names the part: "fold", "repeat" or "permutation".
+const char* part_key(CvPart::Kind kind);
 
 // The exact text of a double that reads back as the same value.
 std::string exact_text(double value);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace crossval {
 
@@ -15,7 +16,13 @@ struct CvOptions {
   std::optional<int> threads;        // -j, --threads; default: the run's default thread count
   std::string output = ".";          // -o, --output
   std::optional<std::string> names;  // -n, --names
+  std::optional<int> repeats;        // --repeats R: splits with seeds S, S+1, ..., S+R-1
+  std::optional<int> permutations;   // --permutations P: label permutations of the first split
+  std::vector<double> thresholds;    // --thresholds LIST: chosen among inside each fold
+  std::optional<int> inner_folds;    // --inner-folds K: the folds that choose (default 5)
   std::optional<int> fold;           // --fold I: fold I alone (0: the selection on all samples)
+  std::optional<int> repeat;         // --repeat R: the split of repeat R alone, as a job
+  std::optional<int> permutation;    // --permutation P: permutation P alone, as a job
   std::optional<std::string> merge;  // --merge DIR: put the fold files of DIR together
   bool help = false;                 // --help: print the usage and stop
   bool version = false;              // --version

@@ -59,16 +59,22 @@ void write_named_predictions(common::ResultSet& set, const CvResult& result,
     return found != names.classes.end() ? found->second : std::to_string(label);
   };
   const std::size_t samples = labels.size();
-  const auto [full, relevant, mean] = predictions_by_sample(result, classes, samples);
+  const SamplePredictions p = predictions_by_sample(result, classes, samples);
   auto out = set.create(named_predictions_file_name);
-  out.text("sample\tfold\tlabel\tfull\trelevant\tmean\n");
+  out.text(p.relevant_tuned.empty()
+               ? "sample\tfold\tlabel\tfull\trelevant\tmean\n"
+               : "sample\tfold\tlabel\tfull\trelevant\tmean\trelevant_tuned\tmean_tuned\n");
   for (std::size_t s = 0; s < samples; ++s) {
     out.integer(static_cast<int>(s) + 1);
     out.text("\t");
     out.integer(result.fold_of_sample[s] + 1);
-    for (int label : {labels[s], full[s], relevant[s], mean[s]}) {
+    out.text("\t");
+    out.text(name(labels[s]));
+    for (const std::vector<int>* column :
+         {&p.full, &p.relevant, &p.mean, &p.relevant_tuned, &p.mean_tuned}) {
+      if (column->empty()) continue;
       out.text("\t");
-      out.text(name(label));
+      out.text(name((*column)[s]));
     }
     out.text("\n");
   }

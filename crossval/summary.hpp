@@ -1,4 +1,5 @@
-// What geneclust-cv prints on its standard output: the five accuracies and which is honest.
+// What geneclust-cv prints on its standard output: the accuracies and which are honest, and
+// with repeats or permutations their spread and p-values.
 #pragma once
 
 #include <string>
@@ -9,7 +10,6 @@
 namespace crossval {
 
 void print_summary(common::TextWriter& out, const std::string& table, int samples, int genes,
-                   int folds, bool leave_one_out, const CvSettings& settings, const Scores& scores,
-                   const std::string& folder);
+                   const CvSettings& settings, const CvResult& result, const std::string& folder);
 
 }  // namespace crossval

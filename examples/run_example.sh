@@ -10,21 +10,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 # What the build and the test suite need from Debian's archive (zlib for compressed input,
 # nettle for the SHA-256 of the run records).
-packages=(g++ make cmake libgtest-dev groff-base zlib1g-dev nettle-dev)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" = 0 ]; then
-    echo "Installing ${missing[*]}" >&2
-    apt-get update -qq && apt-get install -y -qq "${missing[@]}" >/dev/null
-  else
-    echo "Missing packages; install them with:" >&2
-    echo "  sudo apt-get install ${missing[*]}" >&2
-    exit 1
-  fi
-fi
+. "$root/packaging/require_packages.sh"
+require_packages g++ make cmake libgtest-dev groff-base zlib1g-dev nettle-dev
 
 cmake --preset release >/dev/null
 cmake --build --preset release >/dev/null

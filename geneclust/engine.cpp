@@ -1,5 +1,6 @@
 #include "geneclust/engine.hpp"
 
+#include "geneclust/class_order.hpp"
 #include "geneclust/cluster_walk.hpp"
 #include "geneclust/parallel_chunks.hpp"
 #include "geneclust/ranking.hpp"
@@ -22,11 +23,42 @@ Selection select_from(const GeneColumns& columns, const SampleClasses& classes, 
   return selection;
 }
 
+// Runs the selection on `rows` (normalised) with their samples grouped by class where that
+// pays and every value is finite, and returns the rows in sample order (also when it throws).
+Selection select_grouping(GeneRows rows, const SampleClasses& classes, std::span<const int> labels,
+                          double threshold, common::ThreadPool* pool, bool restore_rows) {
+  const GeneColumns columns(rows.values, rows.genes, classes.samples, rows.stride);
+  if (!grouping_pays(classes) || !group_by_class(rows, classes, pool))
+    return select_from(columns, classes, threshold, pool);
+  const std::vector<int> labels_grouped = grouped_labels(labels, classes);
+  Selection selection;
+  try {
+    selection = select_from(columns, find_class_symbols(labels_grouped, classes.class_count),
+                            threshold, pool);
+  } catch (...) {
+    if (restore_rows) ungroup(rows, classes, pool);
+    throw;
+  }
+  if (restore_rows) ungroup(rows, classes, pool);
+  ungroup_means(selection, classes);
+  return selection;
+}
+
 }  // namespace
 
 Selection select_genes(const GeneColumns& columns, std::span<const int> labels, int classes,
                        double threshold, common::ThreadPool* pool) {
   return select_from(columns, find_class_symbols(labels, classes), threshold, pool);
+}
+
+Selection select_genes(common::RowMatrix<double>& normalised, int samples,
+                       std::span<const int> labels, int classes, double threshold,
+                       common::ThreadPool* pool) {
+  labels = labels.first(static_cast<std::size_t>(samples));
+  const SampleClasses sample_classes = find_class_symbols(labels, classes);
+  return select_grouping(
+      {normalised.data(), normalised.rows(), static_cast<std::size_t>(normalised.cols())},
+      sample_classes, labels, threshold, pool, /*restore_rows=*/true);
 }
 
 Selection select_genes(const GeneColumns& columns, std::span<const int> labels, int classes,
@@ -43,8 +75,8 @@ Selection select_genes(const GeneColumns& columns, std::span<const int> labels, 
     for (int g = from; g < to; ++g)
       columns.column(g, normalised + static_cast<std::size_t>(g) * samples);
   });
-  return select_from(GeneColumns(normalised, genes, columns.samples()), sample_classes, threshold,
-                     pool);
+  return select_grouping({normalised, genes, samples}, sample_classes, labels, threshold, pool,
+                         /*restore_rows=*/false);
 }
 
 }  // namespace geneclust

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/base/thread_pool.hpp"
+#include "common/table/row_matrix.hpp"
 #include "geneclust/gene_columns.hpp"
 #include "geneclust/selection.hpp"
 
@@ -26,6 +27,14 @@ struct SelectionWorkspace {
 // the same for every thread count.
 Selection select_genes(const GeneColumns& columns, std::span<const int> labels, int classes,
                        double threshold, common::ThreadPool* pool = nullptr);
+
+// The same on normalised genes the caller lends for the call: gene g is row g of `normalised`,
+// its first `samples` values the samples'. With three or more classes and every value finite,
+// each row's values are grouped by class meanwhile, which makes the walk faster and changes no
+// result; the rows are as they were when it returns or throws.
+Selection select_genes(common::RowMatrix<double>& normalised, int samples,
+                       std::span<const int> labels, int classes, double threshold,
+                       common::ThreadPool* pool = nullptr);
 
 // The same, keeping its storage in `workspace` (one per concurrent caller); columns normalised
 // on demand are normalised once, into the workspace.

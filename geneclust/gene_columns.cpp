@@ -13,9 +13,9 @@ GeneColumns::GeneColumns(const common::RowMatrix<double>& normalised, int sample
       genes_(normalised.rows()),
       samples_(samples) {}
 
-GeneColumns::GeneColumns(const double* normalised, int genes, int samples)
+GeneColumns::GeneColumns(const double* normalised, int genes, int samples, std::size_t stride)
     : values_(normalised),
-      stride_(static_cast<std::size_t>(samples)),
+      stride_(stride != 0 ? stride : static_cast<std::size_t>(samples)),
       normalised_(true),
       genes_(genes),
       samples_(samples) {}

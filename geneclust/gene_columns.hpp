@@ -17,8 +17,9 @@ class GeneColumns {
  public:
   // Gene g is row g of `normalised` (`samples` values, already normalised).
   GeneColumns(const common::RowMatrix<double>& normalised, int samples);
-  // Gene g is normalised[g * samples .. g * samples + samples - 1], for `genes` genes.
-  GeneColumns(const double* normalised, int genes, int samples);
+  // Gene g is normalised[g * stride .. g * stride + samples - 1], for `genes` genes (stride
+  // `samples` when not given).
+  GeneColumns(const double* normalised, int genes, int samples, std::size_t stride = 0);
   // Gene g is row g of `raw` at the samples `rows` (ascending), each normalised with
   // moments[g]; `moments` has one entry per gene.
   GeneColumns(const common::RowMatrix<double>& raw, std::span<const int> rows,

@@ -19,22 +19,43 @@ typedef std::int64_t mask4 __attribute__((vector_size(32)));
 
 }  // namespace
 
-GENECLUST_CLONES("avx2", "default")
-double sweep_classes(const double* sum, const double* candidate, const SampleClasses& classes,
-                     std::span<ClassInterval> plus_bounds, std::span<ClassInterval> minus_bounds) {
+namespace {
+
+// The sweep of sweep_classes, the samples of class j at position i taken from sample
+// members[i], or, when Grouped, from sample i itself (class_members is then the identity), so
+// that four of them are one load.
+template <bool Grouped>
+[[gnu::always_inline]] inline double sweep_in_classes(const double* sum, const double* candidate,
+                                                      const SampleClasses& classes,
+                                                      const double* upcoming,
+                                                      std::span<ClassInterval> plus_bounds,
+                                                      std::span<ClassInterval> minus_bounds) {
   const int* members = classes.class_members.data();
   const lane4 high = {infinity, infinity, infinity, infinity};
   lane4 check = {0.0, 0.0, 0.0, 0.0};
   double left_over_check = 0.0;
+  int fetched = 0;
   for (int j = 0; j < classes.class_count; ++j) {
     const int end = classes.class_start[static_cast<std::size_t>(j) + 1];
     lane4 least[2] = {high, high};
     lane4 greatest[2] = {-high, -high};
     int i = classes.class_start[static_cast<std::size_t>(j)];
     for (; i + 4 <= end; i += 4) {
-      const int k[4] = {members[i], members[i + 1], members[i + 2], members[i + 3]};
-      const lane4 c = {candidate[k[0]], candidate[k[1]], candidate[k[2]], candidate[k[3]]};
-      const lane4 s = {sum[k[0]], sum[k[1]], sum[k[2]], sum[k[3]]};
+      lane4 c;
+      lane4 s;
+      if constexpr (Grouped) {
+        // A cache line of the next candidate per step fetches all of it in the first half.
+        if (upcoming && fetched < classes.samples) {
+          __builtin_prefetch(upcoming + fetched);
+          fetched += 8;
+        }
+        c = *reinterpret_cast<const unaligned_lane4*>(candidate + i);
+        s = *reinterpret_cast<const unaligned_lane4*>(sum + i);
+      } else {
+        const int k[4] = {members[i], members[i + 1], members[i + 2], members[i + 3]};
+        c = lane4{candidate[k[0]], candidate[k[1]], candidate[k[2]], candidate[k[3]]};
+        s = lane4{sum[k[0]], sum[k[1]], sum[k[2]], sum[k[3]]};
+      }
       const lane4 trial[2] = {c + s, s - c};
       check = check + (trial[0] + trial[1]);
       for (int t = 0; t < 2; ++t) {
@@ -45,7 +66,7 @@ double sweep_classes(const double* sum, const double* candidate, const SampleCla
     double low[2] = {infinity, infinity};
     double up[2] = {-infinity, -infinity};
     for (; i < end; ++i) {
-      const int k = members[i];
+      const int k = Grouped ? i : members[i];
       const double trial[2] = {candidate[k] + sum[k], sum[k] - candidate[k]};
       left_over_check = left_over_check + (trial[0] + trial[1]);
       for (int t = 0; t < 2; ++t) {
@@ -65,33 +86,104 @@ double sweep_classes(const double* sum, const double* candidate, const SampleCla
   return ((check[0] + check[1]) + (check[2] + check[3])) + left_over_check;
 }
 
+}  // namespace
+
+GENECLUST_CLONES("avx2", "default")
+double sweep_classes(const double* sum, const double* candidate, const SampleClasses& classes,
+                     std::span<ClassInterval> plus_bounds, std::span<ClassInterval> minus_bounds,
+                     const double* upcoming) {
+  if (classes.grouped)
+    return sweep_in_classes<true>(sum, candidate, classes, upcoming, plus_bounds, minus_bounds);
+  return sweep_in_classes<false>(sum, candidate, classes, upcoming, plus_bounds, minus_bounds);
+}
+
 GENECLUST_CLONES("avx2", "default")
 void count_within_each(const double* sum, const double* candidate, int count,
                        std::span<const ClassInterval> plus_within,
                        std::span<const ClassInterval> minus_within, int counts[2]) {
   const std::span<const ClassInterval> within[2] = {plus_within, minus_within};
-  mask4 held[2] = {};
-  int i = 0;
-  for (; i + 4 <= count; i += 4) {
-    const lane4 c = *reinterpret_cast<const unaligned_lane4*>(candidate + i);
-    const lane4 s = *reinterpret_cast<const unaligned_lane4*>(sum + i);
-    const lane4 trial[2] = {c + s, s - c};
-    for (int t = 0; t < 2; ++t)
-      for (const ClassInterval& interval : within[t]) {
-        const lane4 lower = lane4{} + interval.lower;
-        const lane4 upper = lane4{} + interval.upper;
-        held[t] += (lower <= trial[t]) & (trial[t] <= upper);
-      }
-  }
   for (int t = 0; t < 2; ++t) {
-    std::int64_t total = -((held[t][0] + held[t][1]) + (held[t][2] + held[t][3]));
-    for (int k = i; k < count; ++k) {
-      const double v = t == 0 ? candidate[k] + sum[k] : sum[k] - candidate[k];
-      for (const ClassInterval& interval : within[t])
+    // An interval at a time over every sample, which stay in the cache: the count is in a
+    // register for the whole sweep.
+    std::int64_t total = 0;
+    for (const ClassInterval& interval : within[t]) {
+      const lane4 lower = lane4{} + interval.lower;
+      const lane4 upper = lane4{} + interval.upper;
+      mask4 held = {};
+      int i = 0;
+      for (; i + 4 <= count; i += 4) {
+        const lane4 c = *reinterpret_cast<const unaligned_lane4*>(candidate + i);
+        const lane4 s = *reinterpret_cast<const unaligned_lane4*>(sum + i);
+        const lane4 trial = t == 0 ? c + s : s - c;
+        held += (lower <= trial) & (trial <= upper);
+      }
+      total -= (held[0] + held[1]) + (held[2] + held[3]);
+      for (; i < count; ++i) {
+        const double v = t == 0 ? candidate[i] + sum[i] : sum[i] - candidate[i];
         total += (interval.lower <= v) & (v <= interval.upper);
+      }
     }
     counts[t] = static_cast<int>(total);
   }
+}
+
+namespace {
+
+// How many of trial t's sums over samples [begin, end) lie in `within`.
+template <int T>
+[[gnu::always_inline]] inline std::int64_t count_run(const double* sum, const double* candidate,
+                                                     int begin, int end, ClassInterval within) {
+  const lane4 lower = lane4{} + within.lower;
+  const lane4 upper = lane4{} + within.upper;
+  mask4 held = {};
+  int i = begin;
+  for (; i + 4 <= end; i += 4) {
+    const lane4 c = *reinterpret_cast<const unaligned_lane4*>(candidate + i);
+    const lane4 s = *reinterpret_cast<const unaligned_lane4*>(sum + i);
+    const lane4 trial = T == 0 ? c + s : s - c;
+    held += (lower <= trial) & (trial <= upper);
+  }
+  std::int64_t total = -((held[0] + held[1]) + (held[2] + held[3]));
+  for (; i < end; ++i) {
+    const double v = T == 0 ? candidate[i] + sum[i] : sum[i] - candidate[i];
+    total += (within.lower <= v) & (v <= within.upper);
+  }
+  return total;
+}
+
+template <int T>
+[[gnu::always_inline]] inline int count_grouped(const double* sum, const double* candidate,
+                                                const SampleClasses& classes,
+                                                std::span<const ClassInterval> bounds,
+                                                std::span<const ClassInterval> within) {
+  std::int64_t total = 0;
+  for (int j = 0; j < classes.class_count; ++j) {
+    const ClassInterval b = bounds[static_cast<std::size_t>(j)];
+    const int begin = classes.class_start[static_cast<std::size_t>(j)];
+    const int end = classes.class_start[static_cast<std::size_t>(j) + 1];
+    for (const ClassInterval& w : within) {
+      if (b.upper < w.lower || w.upper < b.lower) continue;  // none of the class's sums
+      if (w.lower <= b.lower && b.upper <= w.upper) {        // all of them, and in no other
+        total += end - begin;
+        break;
+      }
+      total += count_run<T>(sum, candidate, begin, end, w);
+    }
+  }
+  return static_cast<int>(total);
+}
+
+}  // namespace
+
+GENECLUST_CLONES("avx2", "default")
+void count_within_each_grouped(const double* sum, const double* candidate,
+                               const SampleClasses& classes,
+                               std::span<const ClassInterval> plus_bounds,
+                               std::span<const ClassInterval> minus_bounds,
+                               std::span<const ClassInterval> plus_within,
+                               std::span<const ClassInterval> minus_within, int counts[2]) {
+  counts[0] = count_grouped<0>(sum, candidate, classes, plus_bounds, plus_within);
+  counts[1] = count_grouped<1>(sum, candidate, classes, minus_bounds, minus_within);
 }
 
 }  // namespace geneclust

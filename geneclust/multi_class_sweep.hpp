@@ -14,14 +14,28 @@ namespace geneclust {
 // bounds[t][j]: the least and greatest of trial t's sums over class j's samples, trial 0 the
 // plus sums (candidate + sum), trial 1 the minus sums (sum - candidate). The result is NaN
 // when a sum may be NaN (it adds every plus and minus sum, so both infinities in it also make
-// it NaN), and then the bounds mean nothing.
+// it NaN), and then the bounds mean nothing. With the samples grouped by class the values are
+// read in runs, and `upcoming` (may be null) names the N values of the next candidate, which
+// are fetched into the cache meanwhile.
 double sweep_classes(const double* sum, const double* candidate, const SampleClasses& classes,
-                     std::span<ClassInterval> plus_bounds, std::span<ClassInterval> minus_bounds);
+                     std::span<ClassInterval> plus_bounds, std::span<ClassInterval> minus_bounds,
+                     const double* upcoming = nullptr);
 
 // counts[0]: how many plus sums lie in one of `plus_within`; counts[1]: minus sums in one of
 // `minus_within`. The intervals of each are disjoint.
 void count_within_each(const double* sum, const double* candidate, int count,
                        std::span<const ClassInterval> plus_within,
                        std::span<const ClassInterval> minus_within, int counts[2]);
+
+// The same counts for samples grouped by class (classes.grouped), from the class bounds that
+// sweep_classes found for them: a class whose bounds miss every interval holds none, one whose
+// bounds lie inside an interval holds all its samples there, and only the other classes'
+// samples are looked at.
+void count_within_each_grouped(const double* sum, const double* candidate,
+                               const SampleClasses& classes,
+                               std::span<const ClassInterval> plus_bounds,
+                               std::span<const ClassInterval> minus_bounds,
+                               std::span<const ClassInterval> plus_within,
+                               std::span<const ClassInterval> minus_within, int counts[2]);
 
 }  // namespace geneclust

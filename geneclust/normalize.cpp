@@ -45,10 +45,14 @@ void require_finite_moments(const double* values, int samples, GeneMoments momen
                    "the range of double precision)");
 }
 
+void normalize_with(double* values, int samples, GeneMoments moments) {
+  for (int j = 0; j < samples; ++j) values[j] = normalised_value(values[j], moments);
+}
+
 GeneMoments normalize_gene(double* values, int samples, int gene) {
   const GeneMoments moments = gene_moments(values, samples);
   require_finite_moments(values, samples, moments, gene);
-  for (int j = 0; j < samples; ++j) values[j] = normalised_value(values[j], moments);
+  normalize_with(values, samples, moments);
   return moments;
 }
 

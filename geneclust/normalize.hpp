@@ -30,6 +30,9 @@ inline double normalised_value(double value, GeneMoments moments) {
 // otherwise turn the gene into zeros or NaNs without a word.
 void require_finite_moments(const double* values, int samples, GeneMoments moments, int gene);
 
+// Normalises the `samples` values in place with `moments` (normalised_value of each).
+void normalize_with(double* values, int samples, GeneMoments moments);
+
 // Normalises the `samples` values of the 1-based `gene` in place with their own moments, after
 // checking them with require_finite_moments, and returns the moments.
 GeneMoments normalize_gene(double* values, int samples, int gene);

@@ -62,10 +62,20 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 
 double least_with_quotient_at_least(double bound, double divisor) {
   const double quotient = bound / divisor;
-  const std::int64_t key =
-      first_holding(order_key(bound), order_key(-infinity),
-                    [&](std::int64_t k) { return from_order_key(k) / divisor >= quotient; });
-  return from_order_key(key);
+  const auto holds = [&](std::int64_t k) { return from_order_key(k) / divisor >= quotient; };
+  std::int64_t start = order_key(bound);
+  const std::int64_t lowest = order_key(-infinity);
+  // The ray nearly always ends within a few doubles of the bound: the next four below are
+  // tested at once (four divisions that need not wait for each other), and the leading run of
+  // those that hold, true then false as keys fall, says where it ends.
+  constexpr int near = 4;
+  if (static_cast<std::uint64_t>(start) - static_cast<std::uint64_t>(lowest) > near) {
+    int held = 0;
+    for (int d = 1; d <= near; ++d) held += holds(start - d) ? 1 : 0;
+    if (held < near) return from_order_key(start - held);
+    start -= near;
+  }
+  return from_order_key(first_holding(start, lowest, holds));
 }
 
 double greatest_with_quotient_at_most(double bound, double divisor) {

@@ -33,6 +33,9 @@ SampleClasses find_class_symbols(std::span<const int> labels, int classes) {
   for (std::size_t k = 0; k < labels.size(); ++k)
     result.class_members[static_cast<std::size_t>(
         next[static_cast<std::size_t>(result.sample_class[k])]++)] = static_cast<int>(k);
+  result.grouped = true;
+  for (std::size_t i = 0; i < result.class_members.size(); ++i)
+    result.grouped = result.grouped && result.class_members[i] == static_cast<int>(i);
   const int tail = result.samples % 64;
   result.words_per_row = result.samples / 64 + (tail != 0 ? 1 : 0);
   result.last_word_mask = tail == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << tail) - 1;

@@ -23,6 +23,7 @@ struct SampleClasses {
   // class_members[class_start[j]] .. class_members[class_start[j + 1] - 1].
   std::vector<int> class_members;
   std::vector<int> class_start;
+  bool grouped = false;              // every class's samples are consecutive: class_members[k] == k
   int words_per_row = 0;             // 64-bit words per EPM row
   std::uint64_t last_word_mask = 0;  // the bits of the last word of a row that hold samples
 

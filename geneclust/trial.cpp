@@ -20,7 +20,8 @@ TrialScratch::TrialScratch(const SampleClasses& classes)
       bounds[t].resize(static_cast<std::size_t>(classes.class_count));
       ambiguous[t].reserve(static_cast<std::size_t>(classes.class_count));
     }
-    ends.reserve(2 * static_cast<std::size_t>(classes.class_count));
+    for (std::vector<double>* end : {&ends.lower, &ends.upper})
+      end->resize(static_cast<std::size_t>(classes.class_count));
   }
   if (classes.class_count != 2) return;
   second_class.reserve(static_cast<std::size_t>(classes.samples));
@@ -103,15 +104,29 @@ Trial two_class_trial(const double* sum, const double* candidate, double members
   return {degree[1], degree[1] == degree[0] ? 1 : -1};
 }
 
+// Sorts `count` ends (none NaN) in value order; there are as many as classes, so few.
+void sort_ends(double* ends, std::size_t count) {
+  for (std::size_t j = 1; j < count; ++j) {
+    const double end = ends[j];
+    std::size_t at = j;
+    for (; at > 0 && ends[at - 1] > end; --at) ends[at] = ends[at - 1];
+    ends[at] = end;
+  }
+}
+
 // The sums of a trial whose means lie in two or more class intervals of the mean, from the
 // class bounds of the sums: the divided intervals' ends in value order (a lower end before an
 // upper one at the same quotient, as the intervals are closed) give the stretches held by two
 // or more intervals, each an interval of quotients, which widens into the interval of every
-// sum with such a quotient. Only those ends are widened, not every class's. Returns false for
-// a mean whose values are all equal.
-bool ambiguous_sums(std::span<const ClassInterval> bounds, double members,
-                    std::vector<IntervalEnd>& ends, std::vector<ClassInterval>& ambiguous) {
+// sum with such a quotient. Only those ends are widened, not every class's. Division keeps
+// the order of the sums, so the lower ends sorted by sum and the upper ends sorted by sum are
+// each in quotient order, and ends of one kind with the same quotient widen alike whichever
+// comes first; merging the two lists gives that order. Returns false for a mean whose values
+// are all equal.
+bool ambiguous_sums(std::span<const ClassInterval> bounds, double members, TrialEnds& ends,
+                    std::vector<ClassInterval>& ambiguous) {
   ambiguous.clear();
+  const std::size_t classes = bounds.size();
   double least = bounds[0].lower;
   double greatest = bounds[0].upper;
   for (const ClassInterval& b : bounds) {
@@ -119,21 +134,27 @@ bool ambiguous_sums(std::span<const ClassInterval> bounds, double members,
     greatest = b.upper > greatest ? b.upper : greatest;
   }
   if (least / members == greatest / members) return false;
-  ends.clear();
-  for (const ClassInterval& b : bounds) {
-    ends.push_back({b.lower / members, b.lower, true});
-    ends.push_back({b.upper / members, b.upper, false});
+  double* lower = ends.lower.data();
+  double* upper = ends.upper.data();
+  for (std::size_t j = 0; j < classes; ++j) {
+    lower[j] = bounds[j].lower;
+    upper[j] = bounds[j].upper;
   }
-  std::sort(ends.begin(), ends.end(), [](const IntervalEnd& a, const IntervalEnd& b) {
-    return a.quotient < b.quotient || (a.quotient == b.quotient && a.lower && !b.lower);
-  });
+  sort_ends(lower, classes);
+  sort_ends(upper, classes);
+  // The i-th lower end is at most the i-th upper end, so the lower ends run out first.
+  // An end's quotient is needed only where a lower end's sum is above an upper end's: below
+  // or equal, its quotient is too.
   int held = 0;
   double from = 0.0;
-  for (const IntervalEnd& end : ends) {
-    if (end.lower) {
-      if (++held == 2) from = least_with_quotient_at_least(end.sum, members);
-    } else if (held-- == 2) {
-      ambiguous.push_back({from, greatest_with_quotient_at_most(end.sum, members)});
+  for (std::size_t l = 0, u = 0; u < classes;) {
+    if (l < classes && (lower[l] <= upper[u] || lower[l] / members <= upper[u] / members)) {
+      if (++held == 2) from = least_with_quotient_at_least(lower[l], members);
+      ++l;
+    } else {
+      if (held-- == 2)
+        ambiguous.push_back({from, greatest_with_quotient_at_most(upper[u], members)});
+      ++u;
     }
   }
   return true;
@@ -142,8 +163,10 @@ bool ambiguous_sums(std::span<const ClassInterval> bounds, double members,
 // Three or more classes: both trials' class bounds in one pass over the classes' samples, and
 // the ambiguous sums counted in another, only where two intervals meet.
 Trial multi_class_trial(const double* sum, const double* candidate, double members,
-                        const SampleClasses& classes, TrialScratch& scratch, bool& divide) {
-  const double check = sweep_classes(sum, candidate, classes, scratch.bounds[0], scratch.bounds[1]);
+                        const SampleClasses& classes, TrialScratch& scratch, const double* upcoming,
+                        bool& divide) {
+  const double check =
+      sweep_classes(sum, candidate, classes, scratch.bounds[0], scratch.bounds[1], upcoming);
   divide = check != check;
   if (divide) return {};
   double degree[2];
@@ -152,8 +175,13 @@ Trial multi_class_trial(const double* sum, const double* candidate, double membe
         ambiguous_sums(scratch.bounds[t], members, scratch.ends, scratch.ambiguous[t]) ? 1.0 : -1.0;
   if (!scratch.ambiguous[0].empty() || !scratch.ambiguous[1].empty()) {
     int ambiguous[2];
-    count_within_each(sum, candidate, classes.samples, scratch.ambiguous[0], scratch.ambiguous[1],
-                      ambiguous);
+    if (classes.grouped) {
+      count_within_each_grouped(sum, candidate, classes, scratch.bounds[0], scratch.bounds[1],
+                                scratch.ambiguous[0], scratch.ambiguous[1], ambiguous);
+    } else {
+      count_within_each(sum, candidate, classes.samples, scratch.ambiguous[0], scratch.ambiguous[1],
+                        ambiguous);
+    }
     for (int t = 0; t < 2; ++t)
       if (degree[t] != -1.0) degree[t] = degree_from_ambiguous(ambiguous[t], classes.samples);
   }
@@ -175,7 +203,8 @@ Trial best_trial(const double* sum, const double* candidate, int members,
     if (!divide) return trial;
   } else if (classes.class_count > 2) {
     bool divide = false;
-    const Trial trial = multi_class_trial(sum, candidate, count, classes, scratch, divide);
+    const Trial trial =
+        multi_class_trial(sum, candidate, count, classes, scratch, upcoming, divide);
     if (!divide) return trial;
   }
   double* plus = scratch.plus.data();

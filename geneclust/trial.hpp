@@ -9,11 +9,10 @@
 
 namespace geneclust {
 
-// One end of a divided class interval: its quotient, and the undivided sum it comes from.
-struct IntervalEnd {
-  double quotient;
-  double sum;
-  bool lower;
+// The ends of a trial's class intervals of sums, each kind in order.
+struct TrialEnds {
+  std::vector<double> lower;
+  std::vector<double> upper;
 };
 
 // Scratch of best_trial, reused across candidates (one per thread).
@@ -28,7 +27,7 @@ struct TrialScratch {
   // With three or more classes: the class bounds of the two trials' sums, the ends of the
   // divided intervals in value order, and the stretches of sums held by two or more.
   std::vector<ClassInterval> bounds[2];
-  std::vector<IntervalEnd> ends;
+  TrialEnds ends;
   std::vector<ClassInterval> ambiguous[2];
   explicit TrialScratch(const SampleClasses& classes);
 };

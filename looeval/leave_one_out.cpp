@@ -66,8 +66,9 @@ int leave_one_out_threads(const common::SampleTable<float>& table, int threads) 
   return common::threads_for_work(pairs * (table.genes + 4.0), threads);
 }
 
-int leave_one_out_correct(const common::SampleTable<float>& table, const ClassSymbols& classes,
-                          DistanceScheme scheme, common::ThreadPool& pool) {
+std::vector<int> leave_one_out_predicted(const common::SampleTable<float>& table,
+                                         const ClassSymbols& classes, DistanceScheme scheme,
+                                         common::ThreadPool& pool) {
   const int samples = table.samples;
   const int k = samples > 1 ? neighbour_count(samples - 1) : 0;
   const int block = round_up(std::max(1, scheme.block), TileTable::group);
@@ -106,7 +107,7 @@ int leave_one_out_correct(const common::SampleTable<float>& table, const ClassSy
   // The votes, a block of samples per task.
   std::vector<PlacesScratch> scratch(static_cast<std::size_t>(pool.size()));
   std::vector<std::vector<int>> counts(static_cast<std::size_t>(pool.size()));
-  std::vector<int> correct(static_cast<std::size_t>(blocks), 0);
+  std::vector<int> predicted(static_cast<std::size_t>(samples), 0);
   const std::vector<int>& sample_class = classes.sample_class;
   pool.run(blocks, [&](int task, int worker) {
     const auto w = static_cast<std::size_t>(worker);
@@ -120,14 +121,19 @@ int leave_one_out_correct(const common::SampleTable<float>& table, const ClassSy
       } else {
         voters = places.places(s, scratch[w]);
       }
-      const int winner = most_voted_class(voters, sample_class, classes.count(), counts[w]);
-      correct[static_cast<std::size_t>(task)] +=
-          classes.class_symbols[static_cast<std::size_t>(winner)] ==
-          table.labels[static_cast<std::size_t>(s)];
+      predicted[static_cast<std::size_t>(s)] =
+          most_voted_class(voters, sample_class, classes.count(), counts[w]);
     }
   });
+  return predicted;
+}
+
+int leave_one_out_correct(const common::SampleTable<float>& table, const ClassSymbols& classes,
+                          DistanceScheme scheme, common::ThreadPool& pool) {
+  const std::vector<int> predicted = leave_one_out_predicted(table, classes, scheme, pool);
   int total = 0;
-  for (int c : correct) total += c;
+  for (std::size_t s = 0; s < predicted.size(); ++s)
+    total += classes.class_symbols[static_cast<std::size_t>(predicted[s])] == table.labels[s];
   return total;
 }
 

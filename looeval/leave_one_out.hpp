@@ -1,6 +1,8 @@
 // Leave-one-out scoring of a table by the K-nearest-neighbour vote.
 #pragma once
 
+#include <vector>
+
 #include "common/base/thread_pool.hpp"
 #include "common/table/sample_table.hpp"
 #include "looeval/class_symbols.hpp"
@@ -28,6 +30,11 @@ int leave_one_out_threads(const common::SampleTable<float>& table, int threads);
 // Borrows all four. The result depends neither on the scheme nor on the pool's size.
 int leave_one_out_correct(const common::SampleTable<float>& table, const ClassSymbols& classes,
                           DistanceScheme scheme, common::ThreadPool& pool);
+
+// The class (position among `classes`) that each sample's vote picks, by sample.
+std::vector<int> leave_one_out_predicted(const common::SampleTable<float>& table,
+                                         const ClassSymbols& classes, DistanceScheme scheme,
+                                         common::ThreadPool& pool);
 
 // The same on the calling thread alone, with the scheme for one thread.
 int leave_one_out_correct(const common::SampleTable<float>& table, const ClassSymbols& classes);

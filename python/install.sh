@@ -10,22 +10,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 python=${GENECLUST_PYTHON_EXECUTABLE:-/usr/bin/python3}
 
 # What the build needs (the compiled core) and what the package imports.
-packages=(g++ make cmake zlib1g-dev nettle-dev python3-dev pybind11-dev python3-pybind11
-  python3-numpy python3-pandas)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" = 0 ]; then
-    echo "Installing ${missing[*]}" >&2
-    apt-get update -qq && apt-get install -y -qq "${missing[@]}" >/dev/null
-  else
-    echo "Missing packages; install them with:" >&2
-    echo "  sudo apt-get install ${missing[*]}" >&2
-    exit 1
-  fi
-fi
+. "$root/packaging/require_packages.sh"
+require_packages g++ make cmake zlib1g-dev nettle-dev python3-dev pybind11-dev python3-pybind11 \
+  python3-numpy python3-pandas
 
 if [ $# -ge 1 ]; then
   target=$(mkdir -p "$1" && cd "$1" && pwd)

@@ -8,16 +8,18 @@ namespace report {
 namespace {
 
 constexpr PlotArea area{90, 100, 1170, 350};
-constexpr double bar_width = 120;
 
 std::string bar_class(const AccuracyRow& row) {
   if (row.selection == "inside_folds") return "honest";
+  if (row.selection == "inside_folds_tuned") return "tuned";
   if (row.selection == "all_samples") return "optimistic";
   return "full";
 }
 
 std::string selection_words(const AccuracyRow& row) {
   if (row.selection == "inside_folds") return "selected inside the folds";
+  if (row.selection == "inside_folds_tuned")
+    return "selected inside the folds at the threshold each fold chose";
   if (row.selection == "all_samples") return "selected on all samples";
   return "no selection";
 }
@@ -40,16 +42,24 @@ void write_centred(svg::Writer& out, const char* css_class, double x, double y,
               text);
 }
 
-// Bar centres: the full table alone, then each reduced table's pair side by side.
+// Bar centres: the full table alone, then each reduced table's bars side by side: inside the
+// folds, at the thresholds chosen inside them (when the folds chose), on all samples.
 struct BarLayout {
   double group_width = (area.right - area.left) / 3;
+  bool tuned = false;
+  double bar_width = 120;
 
-  double centre(std::size_t row) const {
-    const double group_centre = area.left + group_width * (row == 0       ? 0.5
-                                                           : row % 2 == 1 ? 1.5
-                                                                          : 2.5);
-    if (row == 0) return group_centre;
-    return group_centre + (row <= 2 ? -1 : 1) * (bar_width / 2 + 8);
+  explicit BarLayout(bool with_tuned) : tuned(with_tuned), bar_width(with_tuned ? 100 : 120) {}
+
+  double centre(const AccuracyRow& row) const {
+    if (row.features == "full") return area.left + group_width * 0.5;
+    const double group_centre = area.left + group_width * (row.features == "relevant" ? 1.5 : 2.5);
+    // The bar's place in its group, from -1 (leftmost) to 1 (rightmost).
+    const double place = row.selection == "inside_folds"         ? -1
+                         : row.selection == "inside_folds_tuned" ? 0
+                                                                 : 1;
+    const double step = tuned ? bar_width + 16 : bar_width / 2 + 8;
+    return group_centre + place * step;
   }
 };
 
@@ -75,21 +85,29 @@ FigureText accuracy_text(const CvResults& results, int genes) {
   return text;
 }
 
-void write_legend(svg::Writer& out) {
+void write_legend(svg::Writer& out, bool tuned) {
   double x = area.left + 10;
   out.open("g", svg::Attributes().set("class", "legend"));
-  x = legend_square(out, x, 54, "full", "full table, no selection");
-  x = legend_square(out, x, 54, "honest", "genes selected inside the folds (honest)");
-  legend_square(out, x, 54, "optimistic", "genes selected on all samples (optimistic)");
+  if (!tuned) {
+    x = legend_square(out, x, 54, "full", "full table, no selection");
+    x = legend_square(out, x, 54, "honest", "genes selected inside the folds (honest)");
+    legend_square(out, x, 54, "optimistic", "genes selected on all samples (optimistic)");
+  } else {
+    x = legend_square(out, x, 54, "full", "no selection");
+    x = legend_square(out, x, 54, "honest", "selected inside the folds (honest)");
+    x = legend_square(out, x, 54, "tuned", "at the threshold each fold chose (honest)");
+    legend_square(out, x, 54, "optimistic", "selected on all samples (optimistic)");
+  }
   out.close();
 }
 
 // The bar of row `i`, with its count and percentage above it and where its genes were selected
 // below it.
-void write_bar(svg::Writer& out, const AccuracyRow& row, std::size_t i, int genes,
-               const BarLayout& layout, const svg::LinearScale& y_scale) {
+void write_bar(svg::Writer& out, const AccuracyRow& row, int genes, const BarLayout& layout,
+               const svg::LinearScale& y_scale) {
   const double top = y_scale(row.accuracy);
-  const double centre = layout.centre(i);
+  const double centre = layout.centre(row);
+  const double bar_width = layout.bar_width;
   out.open("rect", svg::Attributes()
                        .set("class", bar_class(row))
                        .set("x", centre - bar_width / 2)
@@ -106,9 +124,10 @@ void write_bar(svg::Writer& out, const AccuracyRow& row, std::size_t i, int gene
   out.element(
       "text",
       svg::Attributes().set("x", centre).set("y", area.bottom + 18).set("text-anchor", "middle"),
-      i == 0                            ? "no selection"
-      : row.selection == "inside_folds" ? "inside folds"
-                                        : "all samples");
+      row.selection == "none"                 ? "no selection"
+      : row.selection == "inside_folds"       ? "inside folds"
+      : row.selection == "inside_folds_tuned" ? "fold-chosen threshold"
+                                              : "all samples");
 }
 
 // The x axis: its line, a title per group of bars (the features), and the axis title.
@@ -133,15 +152,15 @@ void write_feature_axis(svg::Writer& out, const CvResults& results, int genes,
 }  // namespace
 
 void write_accuracy_figure(svg::Writer& out, const CvResults& results, int genes) {
-  const BarLayout layout;
+  const bool tuned = results.accuracy.size() > 5;
+  const BarLayout layout(tuned);
   const svg::LinearScale y_scale(0, 100, area.bottom, area.top);
   const FigureText text = accuracy_text(results, genes);
   open_figure(out, text, 440, svg::Attributes().set("data-folds", results.folds));
-  write_legend(out);
+  write_legend(out, tuned);
   draw_y_axis(out, area, y_scale.ticks(5), "accuracy (% of samples correct)", true);
   out.open("g", svg::Attributes().set("class", "bars"));
-  for (std::size_t i = 0; i < results.accuracy.size(); ++i)
-    write_bar(out, results.accuracy[i], i, genes, layout, y_scale);
+  for (const AccuracyRow& row : results.accuracy) write_bar(out, row, genes, layout, y_scale);
   out.close();
   write_feature_axis(out, results, genes, layout);
   close_figure(out, text);

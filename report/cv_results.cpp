@@ -6,6 +6,7 @@
 #include "common/base/failure.hpp"
 #include "common/base/quoted_text.hpp"
 #include "common/table/number_parse.hpp"
+#include "report/cv_rounds.hpp"
 #include "report/result_folder.hpp"
 #include "results/stability_order.hpp"
 #include "results/text_input.hpp"
@@ -51,10 +52,13 @@ std::vector<AccuracyRow> read_accuracy(const std::string& path, int samples) {
   const results::TextInput file = results::TextInput::result_file(path);
   const std::vector<std::string_view> lines = file.lines();
   check_header(file, lines, {"features\tselection\tcorrect\tsamples\taccuracy"});
-  if (lines.size() != 6)
-    file.refuse("expected 5 rows after the header, found " + std::to_string(lines.size() - 1));
+  if (lines.size() != 6 && lines.size() != 8)
+    file.refuse(
+        "expected 5 rows after the header (7 with thresholds chosen inside the folds), "
+        "found " +
+        std::to_string(lines.size() - 1));
   std::vector<AccuracyRow> rows;
-  for (std::size_t i = 0; i < 5; ++i) {
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
     const std::size_t line = i + 2;
     const std::vector<std::string_view> fields = row_fields(file, line, lines[i + 1], 5);
     const AccuracyKind& kind = accuracy_kinds[i];
@@ -83,23 +87,27 @@ std::vector<AccuracyRow> read_accuracy(const std::string& path, int samples) {
 }
 
 // The fold count: the largest fold number, every sample listed once in order.
-int read_fold_count(const std::string& path, int samples) {
+int read_fold_count(const std::string& path, int samples, bool tuned) {
   const results::TextInput file = results::TextInput::result_file(path);
   const std::vector<std::string_view> lines = file.lines();
-  check_header(file, lines, {"sample\tfold\tlabel\tfull\trelevant\tmean"});
+  // With thresholds chosen inside the folds, the predictions at them too.
+  check_header(file, lines,
+               {tuned ? "sample\tfold\tlabel\tfull\trelevant\tmean\trelevant_tuned\tmean_tuned"
+                      : "sample\tfold\tlabel\tfull\trelevant\tmean"});
+  const std::size_t columns = tuned ? 8 : 6;
   if (static_cast<int>(lines.size()) - 1 != samples)
     file.refuse("expected a row for each of the " + std::to_string(samples) + " samples, found " +
                 std::to_string(lines.size() - 1) + " rows");
   int folds = 0;
   for (std::size_t i = 1; i < lines.size(); ++i) {
-    const std::vector<std::string_view> fields = row_fields(file, i + 1, lines[i], 6);
+    const std::vector<std::string_view> fields = row_fields(file, i + 1, lines[i], columns);
     const int sample = whole_field(file, i + 1, fields[0], "the sample number");
     if (sample != static_cast<int>(i))
       file.refuse(i + 1,
                   "expected sample " + std::to_string(i) + ", found " + common::quoted(fields[0]));
     const int fold = whole_field(file, i + 1, fields[1], "the fold number");
     if (fold < 1) file.refuse(i + 1, "fold numbers count from 1");
-    for (std::size_t f = 2; f < 6; ++f) {
+    for (std::size_t f = 2; f < columns; ++f) {
       int label = 0;
       if (!common::parse_int32(fields[f], label))
         file.refuse(i + 1, "expected a class label, found " + common::quoted(fields[f]));
@@ -140,6 +148,14 @@ std::vector<FoldChoice> read_fold_choices(const std::string& path, int genes, in
 
 }  // namespace
 
+std::string row_name(const AccuracyRow& row) {
+  if (row.features == "full") return "every gene";
+  const std::string genes = row.features == "relevant" ? "relevant genes" : "cluster mean genes";
+  if (row.selection == "inside_folds") return genes + " inside the folds";
+  if (row.selection == "inside_folds_tuned") return genes + ", fold-chosen threshold";
+  return genes + " on all samples";
+}
+
 std::optional<CvResults> read_cv_results(const std::string& dir, int samples, int genes) {
   const std::string accuracy = folder_file(dir, "cv_accuracy.tsv");
   const std::string predictions = folder_file(dir, "cv_predictions.tsv");
@@ -154,8 +170,9 @@ std::optional<CvResults> read_cv_results(const std::string& dir, int samples, in
                    path + ": missing, though the folder holds other cross-validation results");
   CvResults results;
   results.accuracy = read_accuracy(accuracy, samples);
-  results.folds = read_fold_count(predictions, samples);
+  results.folds = read_fold_count(predictions, samples, results.accuracy.size() == 7);
   results.genes = read_fold_choices(choices, genes, results.folds);
+  read_cv_rounds(dir, results);
   return results;
 }
 

@@ -8,8 +8,8 @@ memory GENECLUST TABLE THREADS: the peak memory select_genes takes above the arr
     geneclust's whole peak memory on the same table.
 cv TABLE: cross_validate at 10 folds and leave-one-out on one thread against scikit-learn's
     cross_val_score of Pipeline(StandardScaler, SelectKBest(f_classif, 50),
-    KNeighborsClassifier) (bench/crossval/sklearn_peer.py), in this process, three
-    interleaved rounds each.
+    KNeighborsClassifier) (bench/crossval/sklearn_peer.py), in this process, the least of seven
+    interleaved rounds (three for leave-one-out).
 """
 
 import os
@@ -89,7 +89,7 @@ def cv(table):
     print(f"  {'folds':>5} {'cross_validate s':>17} {'cross_val_score s':>18} {'ratio':>6}")
     for folds in (10, n):
         ours, theirs = [], []
-        for _ in range(3):
+        for _ in range(7 if folds < n else 3):
             start = time.perf_counter()
             geneclust.cross_validate(X, y, folds=folds, n_jobs=1)
             ours.append(time.perf_counter() - start)
@@ -102,6 +102,7 @@ def cv(table):
 
 
 if __name__ == "__main__":
+    sys.argv[2:4] = [os.path.abspath(a) for a in sys.argv[2:4]]
     what = sys.argv[1]
     if what == "speed":
         speed(sys.argv[2], sys.argv[3], [int(t) for t in sys.argv[4:]])

@@ -3,15 +3,111 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "common/base/failure.hpp"
 
 namespace common {
 
+namespace {
+
+__extension__ typedef unsigned __int128 uint128;
+
+constexpr std::uint64_t power_of_ten(int p) {
+  std::uint64_t power = 1;
+  for (int i = 0; i < p; ++i) power *= 10;
+  return power;
+}
+
+// "00" to "99".
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// printf("%.*f") for a finite value whose scaled magnitude |value| * 10^Precision is below
+// 2^64: the value is m * 2^-shift exactly, so m * 10^Precision (below 2^83) divided by 2^shift,
+// rounded half to even, is the printed number of units of the last place. Null when the value
+// is outside that range. The precision is a constant so that its divisions are multiplications.
+template <int Precision>
+char* format_fixed_exactly(char* first, double value) {
+  constexpr std::uint64_t unit = power_of_ten(Precision);
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const std::uint64_t mantissa = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+  // A shift of 128 or more leaves less than 2^-45 units.
+  const int shift = 1075 - (biased == 0 ? 1 : biased);
+  if (shift <= 0) return nullptr;
+  std::uint64_t units = 0;
+  if (shift < 128) {
+    const uint128 scaled = static_cast<uint128>(mantissa) * unit;
+    const uint128 whole = scaled >> shift;
+    if (whole >> 64 != 0) return nullptr;
+    const uint128 rest = scaled - (whole << shift);
+    const uint128 half = static_cast<uint128>(1) << (shift - 1);
+    units = static_cast<std::uint64_t>(whole);
+    if (rest > half || (rest == half && (units & 1) != 0)) {
+      if (units == ~std::uint64_t{0}) return nullptr;
+      ++units;
+    }
+  }
+  char* out = first;
+  if (bits >> 63 != 0) *out++ = '-';
+  const std::uint64_t integral = units / unit;
+  if (integral < 10) {
+    *out++ = static_cast<char>('0' + integral);
+  } else {
+    out = std::to_chars(out, out + 24, integral).ptr;
+  }
+  *out++ = '.';
+  // Each pair of places from the whole of them, so that no division waits for another.
+  const std::uint64_t places = units % unit;
+  [&]<int... Pair>(std::integer_sequence<int, Pair...>) {
+    ((std::memcpy(out + Precision - 2 * Pair - 2,
+                  digit_pairs + 2 * (places / power_of_ten(2 * Pair) % 100), 2)),
+     ...);
+  }
+  (std::make_integer_sequence<int, Precision / 2>{});
+  if constexpr (Precision % 2 == 1) out[0] = static_cast<char>('0' + places / (unit / 10));
+  return out + Precision;
+}
+
+// The exact integer route where it applies (1 to 9 places), else null.
+char* format_fixed_fast(char* first, double value, int precision) {
+  switch (precision) {
+    case 1:
+      return format_fixed_exactly<1>(first, value);
+    case 2:
+      return format_fixed_exactly<2>(first, value);
+    case 3:
+      return format_fixed_exactly<3>(first, value);
+    case 4:
+      return format_fixed_exactly<4>(first, value);
+    case 5:
+      return format_fixed_exactly<5>(first, value);
+    case 6:
+      return format_fixed_exactly<6>(first, value);
+    case 7:
+      return format_fixed_exactly<7>(first, value);
+    case 8:
+      return format_fixed_exactly<8>(first, value);
+    case 9:
+      return format_fixed_exactly<9>(first, value);
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
 char* format_fixed(char* first, double value, int precision) {
+  if (char* end = format_fixed_fast(first, value, precision)) return end;
   // to_chars with a precision rounds exactly as printf does, "-0.000000" and "nan" included.
   auto result = std::to_chars(first, first + format_fixed_capacity, value, std::chars_format::fixed,
                               precision);
@@ -86,13 +182,11 @@ std::string TextWriter::take_text() {
   return text;
 }
 
-void TextWriter::put(const char* data, std::size_t size) {
-  if (used_ + size > capacity) {
-    drain();
-    if (size > capacity) {  // larger than the buffer: written straight through
-      write_all(data, size);
-      return;
-    }
+void TextWriter::put_past_buffer(const char* data, std::size_t size) {
+  drain();
+  if (size > capacity) {  // larger than the buffer: written straight through
+    write_all(data, size);
+    return;
   }
   std::memcpy(buffer_.get() + used_, data, size);
   used_ += size;

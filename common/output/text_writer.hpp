@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,7 +47,13 @@ class TextWriter {
 
  private:
   TextWriter(int fd, std::string name, bool owns, bool in_memory = false);
-  void put(const char* data, std::size_t size);
+  // Inline while the text fits in the buffer, so a short constant text is a plain store.
+  void put(const char* data, std::size_t size) {
+    if (used_ + size > capacity) return put_past_buffer(data, size);
+    std::memcpy(buffer_.get() + used_, data, size);
+    used_ += size;
+  }
+  void put_past_buffer(const char* data, std::size_t size);
   // Puts [text, end) right-aligned in `width` characters, as printf pads a field.
   void put_padded(const char* text, const char* end, int width);
   void write_all(const char* data, std::size_t size);  // straight to the descriptor

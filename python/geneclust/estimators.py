@@ -11,7 +11,7 @@ from sklearn.utils.multiclass import check_classification_targets
 from sklearn.utils.validation import _check_feature_names_in, check_is_fitted
 
 from . import _geneclust
-from ._input import as_threads, as_threshold
+from ._input import as_matrix, as_threads, as_threshold
 from .selection import Selection, selection_from_core
 
 _FEATURES = ("mean", "relevant")
@@ -85,7 +85,8 @@ class RoughSetSelector(TransformerMixin, BaseEstimator):
         threads = as_threads(self.n_threads)
         X, y = self._validate_data(X, y, dtype=np.float64, ensure_min_samples=2)
         self.classes_, codes = _class_numbers(y)
-        core = _geneclust.select_genes(X, codes, len(self.classes_), threshold, threads)
+        core = _geneclust.select_genes(as_matrix(X)[0], codes, len(self.classes_), threshold,
+                                       threads)
         names = getattr(self, "feature_names_in_", None)
         self.selection_: Selection = selection_from_core(
             core, self.classes_, threshold, None if names is None else list(names), None)
@@ -105,7 +106,7 @@ class RoughSetSelector(TransformerMixin, BaseEstimator):
         check_is_fitted(self)
         self._check_features()
         X = self._validate_data(X, dtype=np.float64, reset=False)
-        relevant, mean = _geneclust.features(X, self.selection_._core,
+        relevant, mean = _geneclust.features(as_matrix(X)[0], self.selection_._core,
                                              as_threads(self.n_threads))
         return relevant if self.features == "relevant" else mean
 
@@ -188,7 +189,7 @@ class ExactKNNClassifier(ClassifierMixin, BaseEstimator):
         as_threads(self.n_threads)
         X, y = self._validate_data(X, y, dtype=np.float64, ensure_min_samples=2)
         self.classes_, self.training_classes_ = _class_numbers(y)
-        self.training_X_ = X
+        self.training_X_ = as_matrix(X)[0]
         return self
 
     def predict(self, X: Any) -> np.ndarray:
@@ -204,6 +205,6 @@ class ExactKNNClassifier(ClassifierMixin, BaseEstimator):
         """
         check_is_fitted(self)
         X = self._validate_data(X, dtype=np.float64, reset=False)
-        codes = _geneclust.vote(self.training_X_, self.training_classes_, len(self.classes_), X,
-                                as_threads(self.n_threads))
+        codes = _geneclust.vote(as_matrix(self.training_X_)[0], self.training_classes_,
+                                len(self.classes_), as_matrix(X)[0], as_threads(self.n_threads))
         return self.classes_[codes]

@@ -60,7 +60,7 @@ TEST(FormatFixed, WritesAsPrintfOnRandomValues) {
     std::mt19937_64 rng(seed);
     for (int i = 0; i < 20000; ++i) {
       double value;
-      switch (i % 4) {
+      switch (i % 5) {
         case 0: {  // any bit pattern: huge, tiny, subnormal, infinite, not a number
           const std::uint64_t bits = rng();
           std::memcpy(&value, &bits, sizeof value);
@@ -72,11 +72,18 @@ TEST(FormatFixed, WritesAsPrintfOnRandomValues) {
         case 2:  // values of the size a normalised gene has
           value = std::uniform_real_distribution<double>(-5.0, 5.0)(rng);
           break;
-        default:  // next to a decimal written with seven places
+        case 3:  // next to a decimal written with seven places
           value = std::nextafter(static_cast<double>(rng() % 20000000) / 1e7 - 1.0,
                                  (rng() & 1) ? 10.0 : -10.0);
+          break;
+        default:  // either side of 2^64 units of the last place, where the formatting changes
+          value = std::ldexp(std::uniform_real_distribution<double>(-2.0, 2.0)(rng),
+                             30 + static_cast<int>(rng() % 40));
       }
-      for (int precision : {6, 2}) {
+      // Six and two places always, and in turn no places, one, nine (the most the integer
+      // route takes) and twelve.
+      constexpr int other_precisions[] = {0, 1, 9, 12};
+      for (int precision : {6, 2, other_precisions[i % 4]}) {
         ASSERT_EQ(ours_fixed(value, precision), printf_fixed(value, precision))
             << "seed " << seed << " value " << value;
       }

@@ -71,8 +71,9 @@ TEST(CrossvalRun, WholeTableResultsAreGeneclustsAndLeaveOneOutOnEveryValueIsLooe
 
     Files ours = files_in(cv.path(), "t.txt");
     const auto rows = accuracies(ours["cv_accuracy.tsv"]);
-    for (const char* name : {"cv_accuracy.tsv", "cv_predictions.tsv", "cv_genes.tsv",
-                             "cv_stability.tsv", "clusters.tsv", "run.json"})
+    for (const char* name :
+         {"cv_accuracy.tsv", "cv_predictions.tsv", "cv_genes.tsv", "cv_confusion.tsv",
+          "cv_classes.tsv", "cv_stability.tsv", "clusters.tsv", "run.json"})
       ASSERT_EQ(ours.erase(name), 1u) << name;
     EXPECT_EQ(ours, files_in(gc.path(), "t.txt"));
     EXPECT_EQ(rows.at("full none"), looeval_accuracy(gc, "t.txt"));
@@ -133,14 +134,24 @@ TEST(CrossvalRun, EveryThreadCountGivesTheSameBytes) {
     return files;
   };
   const std::string text = random_table(9, 41, 70, 2);
-  for (const char* folds : {"5", "41"}) {
+  const std::vector<std::string> plain,
+      every_option = {"--repeats",    "2",       "--permutations", "3",
+                      "--thresholds", "0.8,0.9", "--inner-folds",  "3"};
+  const struct {
+    const char* folds;
+    const std::vector<std::string>& options;
+  } cases[] = {{"5", plain}, {"41", plain}, {"5", every_option}};
+  for (const auto& c : cases) {
     Files first;
     std::string first_out;
     for (const char* threads : {"1", "2", "4", "13"}) {
-      SCOPED_TRACE(std::string(threads) + " threads, " + folds + " folds");
+      SCOPED_TRACE(std::string(threads) + " threads, " + c.folds + " folds, " +
+                   std::to_string(c.options.size()) + " more arguments");
       ScratchDir dir;
       write_file(dir.file("t.txt"), text);
-      const RunResult run = run_in(dir, {"-f", "t.txt", "-k", folds, "-j", threads, "-s", "3"});
+      std::vector<std::string> args = {"-f", "t.txt", "-k", c.folds, "-j", threads, "-s", "3"};
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      const RunResult run = run_in(dir, args);
       ASSERT_EQ(run.status, 0) << run.err;
       const Files files = masked(files_in(dir.path(), "t.txt"), threads);
       if (first.empty()) {
@@ -330,8 +341,21 @@ TEST(CrossvalRun, ClassAndGeneNamesReachTheFilesForPeople) {
   }
   EXPECT_GT(keys.size(), 0u);
   EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+  // The per-class files gain the class names as their last columns, and nothing else.
+  const auto without_last = [](const std::string& text, std::size_t columns) {
+    std::string out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+      for (std::size_t c = 0; c < columns; ++c) line.erase(line.rfind('\t'));
+      out += line + "\n";
+    }
+    return out;
+  };
+  EXPECT_EQ(without_last(named["cv_confusion.tsv"], 2), plain["cv_confusion.tsv"]);
+  EXPECT_EQ(without_last(named["cv_classes.tsv"], 1), plain["cv_classes.tsv"]);
+  EXPECT_NE(named["cv_confusion.tsv"].find("\t3\t-7\t0\tAML\tALL\n"), std::string::npos);
   for (const char* name : {"cv_predictions_named.tsv", "cv_stability.tsv", "cv_genes.tsv",
-                           "clusters.tsv", "run.json"}) {
+                           "cv_confusion.tsv", "cv_classes.tsv", "clusters.tsv", "run.json"}) {
     named.erase(name);
     plain.erase(name);
   }
@@ -357,6 +381,33 @@ TEST(CrossvalRun, BadCommandLinesAndTablesAreRefusedBeforeAnythingIsWritten) {
       {{"-f", "t.txt", "extra"}, good, 2, "unexpected argument extra"},
       {{"-t", "0.9"}, good, 2, "the table is missing"},
       {{"-f", "t.txt", "-o"}, good, 2, "needs a value"},
+      {{"-f", "t.txt", "--repeats", "0"}, good, 2, "--repeats 0: expected a whole number"},
+      {{"-f", "t.txt", "--permutations", "-1"}, good, 2, "--permutations -1"},
+      {{"-f", "t.txt", "--thresholds", "0.8,x"}, good, 2, "'x' is not a finite real number"},
+      {{"-f", "t.txt", "--thresholds", "0.8,,0.9"}, good, 2, "'' is not a finite real number"},
+      {{"-f", "t.txt", "--thresholds", "0.9,0.8,0.9"}, good, 2, "a threshold is given twice"},
+      {{"-f", "t.txt", "--inner-folds", "3"}, good, 2, "--inner-folds needs --thresholds"},
+      {{"-f", "t.txt", "--thresholds", "0.9", "--inner-folds", "1"}, good, 2, "--inner-folds 1"},
+      {{"-f", "t.txt", "-k", "4", "--thresholds", "0.9", "--inner-folds", "10"},
+       good,
+       2,
+       "--inner-folds 10: more inner folds than the 9 training samples"},
+      {{"-f", "t.txt", "-k", "12", "--repeats", "2"},
+       good,
+       2,
+       "leave-one-out (-k 12) has a single split"},
+      {{"-f", "t.txt", "-k", "3", "--repeats", "2", "--repeat", "2"},
+       good,
+       2,
+       "--repeat 2: the run has 2 repeats"},
+      {{"-f", "t.txt", "--permutations", "2", "--permutation", "3"},
+       good,
+       2,
+       "--permutation 3: the run has 2 permutations"},
+      {{"-f", "t.txt", "--fold", "1", "--permutations", "2", "--permutation", "1"},
+       good,
+       2,
+       "each name a job: give one"},
       {{"-f", "t.txt"},
        "3 1 2\n1 1\nnan 2\n2 1\n",
        1,

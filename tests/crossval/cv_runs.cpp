@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <sstream>
@@ -73,6 +74,44 @@ std::map<std::string, std::string> accuracies(const std::string& tsv) {
     if (fields.size() == 5) rows[fields[0] + " " + fields[1]] = fields[4];
   }
   return rows;
+}
+
+std::vector<std::vector<std::string>> tsv_rows(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(text);
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields;
+    for (std::size_t from = 0;;) {  // an empty last field too
+      const std::size_t tab = line.find('\t', from);
+      fields.push_back(line.substr(from, tab - from));
+      if (tab == std::string::npos) break;
+      from = tab + 1;
+    }
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+std::string with_labels(const std::string& table, const std::vector<int>& labels) {
+  std::istringstream in(table);
+  std::string line;
+  std::getline(in, line);
+  std::istringstream header(line);
+  int samples = 0, genes = 0;
+  header >> samples >> genes;
+  std::vector<int> distinct;
+  for (int l : labels)
+    if (std::find(distinct.begin(), distinct.end(), l) == distinct.end()) distinct.push_back(l);
+  std::string out = std::to_string(samples) + " " + std::to_string(genes) + " " +
+                    std::to_string(distinct.size()) + "\n";
+  for (std::size_t s = 0; std::getline(in, line) && s < labels.size(); ++s) {
+    line.erase(line.find_last_not_of(" \t\r") + 1);
+    line.erase(line.find_last_of(" \t") + 1);
+    out += line + std::to_string(labels[s]) + "\n";
+  }
+  return out;
 }
 
 void run_fold_jobs(const ScratchDir& dir, const std::string& table_file,

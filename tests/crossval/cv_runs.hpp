@@ -30,6 +30,12 @@ std::string noise_table(unsigned seed, int samples, int genes);
 // The rows of cv_accuracy.tsv by "features selection": the accuracy column.
 std::map<std::string, std::string> accuracies(const std::string& tsv);
 
+// The lines of a tab-separated file after its header, each cut into its fields.
+std::vector<std::vector<std::string>> tsv_rows(const std::string& text);
+
+// A table's text with its labels replaced by `labels` (and its class count by theirs).
+std::string with_labels(const std::string& table, const std::vector<int>& labels);
+
 // Runs every fold of `table_file` in `dir` as a job of its own, into `dir`/jobs.
 void run_fold_jobs(const test_support::ScratchDir& dir, const std::string& table_file,
                    const std::vector<std::string>& settings, int folds);

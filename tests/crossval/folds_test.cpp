@@ -1,15 +1,19 @@
-// Fold assignment and the single-precision reading of the input values.
+// Fold assignment, the permutations of the labels and the single-precision reading of the input
+// values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "common/table/sample_table.hpp"
 #include "crossval/fold_run.hpp"
 #include "crossval/folds.hpp"
 #include "crossval/input_floats.hpp"
+#include "crossval/labelling.hpp"
 #include "tests/support/process.hpp"
 
 namespace {
@@ -97,6 +101,85 @@ TEST(TrainingMoments, EqualTheMomentsOfEachGeneAlone) {
       const geneclust::GeneMoments alone = geneclust::gene_moments(table.by_gene[g], rows);
       EXPECT_EQ(moments[static_cast<std::size_t>(g)].mean, alone.mean) << genes << " genes, " << g;
       EXPECT_EQ(moments[static_cast<std::size_t>(g)].deviation, alone.deviation) << g;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The permutation as documented, step by step: each fold's samples (in table order) shuffled
+// in fold order, then the folds of each size (ascending sizes) shuffled; sample i of fold f
+// takes the label of sample i of the shuffled fold put at f's place.
+std::vector<int> plain_permutation(const std::vector<int>& labels, const std::vector<int>& fold,
+                                   int folds, std::uint64_t seed, int p) {
+  std::mt19937_64 rng(seed + static_cast<std::uint64_t>(p) * 0x9E3779B97F4A7C15ull);
+  const auto shuffle = [&rng](std::vector<int>& items) {
+    for (std::size_t i = items.size(); i-- > 1;) std::swap(items[i], items[rng() % (i + 1)]);
+  };
+  std::vector<std::vector<int>> members(static_cast<std::size_t>(folds));
+  for (std::size_t s = 0; s < fold.size(); ++s)
+    members[static_cast<std::size_t>(fold[s])].push_back(static_cast<int>(s));
+  std::vector<std::vector<int>> shuffled = members;
+  for (auto& m : shuffled) shuffle(m);
+  std::vector<std::size_t> sizes;
+  for (const auto& m : members) sizes.push_back(m.size());
+  std::sort(sizes.begin(), sizes.end());
+  sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+  std::vector<int> source(static_cast<std::size_t>(folds));
+  for (std::size_t size : sizes) {
+    std::vector<int> group;
+    for (int f = 0; f < folds; ++f)
+      if (members[static_cast<std::size_t>(f)].size() == size) group.push_back(f);
+    std::vector<int> order = group;
+    shuffle(order);
+    for (std::size_t i = 0; i < group.size(); ++i)
+      source[static_cast<std::size_t>(group[i])] = order[i];
+  }
+  std::vector<int> permuted(labels.size());
+  for (int f = 0; f < folds; ++f)
+    for (std::size_t i = 0; i < members[static_cast<std::size_t>(f)].size(); ++i)
+      permuted[static_cast<std::size_t>(members[static_cast<std::size_t>(f)][i])] =
+          labels[static_cast<std::size_t>(
+              shuffled[static_cast<std::size_t>(source[static_cast<std::size_t>(f)])][i])];
+  return permuted;
+}
+
+TEST(PermutedLabels, AreTheDocumentedShuffleAndKeepEveryFoldsClassMakeUp) {
+  std::mt19937 rng(21);
+  for (int trial = 0; trial < 60; ++trial) {
+    const int samples = 3 + static_cast<int>(rng() % 40);
+    const int classes = 1 + static_cast<int>(rng() % 4);
+    std::vector<int> labels, sample_class;
+    for (int s = 0; s < samples; ++s) {
+      const int c = static_cast<int>(rng() % static_cast<unsigned>(classes));
+      labels.push_back(10 * c - 3);
+      sample_class.push_back(c);
+    }
+    // Class positions in order of first appearance, as the folds are dealt from.
+    const auto symbols = common::collect_class_symbols(std::span<const int>(labels));
+    const int folds = trial % 3 == 0 ? samples : 2 + static_cast<int>(rng() % (samples - 1));
+    const std::vector<int> fold = crossval::assign_folds(symbols.sample_class, folds, trial);
+    for (int p = 1; p <= 3; ++p) {
+      const std::vector<int> permuted =
+          crossval::permuted_labels(labels, fold, folds, static_cast<std::uint64_t>(trial), p);
+      EXPECT_EQ(permuted, plain_permutation(labels, fold, folds, trial, p));
+      // Each fold's labels are some fold's, one for one.
+      std::multiset<std::vector<int>> before, after;
+      for (int f = 0; f < folds; ++f) {
+        std::vector<int> was, now;
+        for (int s = 0; s < samples; ++s)
+          if (fold[static_cast<std::size_t>(s)] == f) {
+            was.push_back(labels[static_cast<std::size_t>(s)]);
+            now.push_back(permuted[static_cast<std::size_t>(s)]);
+          }
+        std::sort(was.begin(), was.end());
+        std::sort(now.begin(), now.end());
+        before.insert(was);
+        after.insert(now);
+      }
+      EXPECT_EQ(before, after) << samples << " samples, " << folds << " folds";
     }
   }
 }

@@ -3,9 +3,12 @@
 // as a table of their own, the held-out features computed from the baseline's cluster files
 // and the training moments, every vote taken by the plain exchange sort, and the optimistic
 // figures taken from the baseline looeval on the baseline's result tables. The three files must
-// match byte for byte, and the whole-table files must be the baseline's.
+// match byte for byte, and so must the per-class files, from each sample's plain vote (the
+// all-samples rows' on the baseline's result tables); the whole-table files must be the
+// baseline's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +16,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "tests/differential/baseline_programs.hpp"
@@ -200,9 +205,68 @@ std::string baseline_looeval(const ScratchDir& dir, const std::string& table) {
   return figure;
 }
 
-// The three files the independent implementation expects, and the whole-table files.
+// Each sample's leave-one-out vote among all the others, in table order, on a result table.
+std::vector<int> plain_leave_one_out(const std::string& text) {
+  const PlainTable t = parse(text);
+  const std::vector<int> symbols = first_appearance(t.labels);
+  std::vector<int> predicted;
+  for (int s = 0; s < t.n; ++s) {
+    std::vector<float> distances;
+    std::vector<int> labels;
+    for (int o = 0; o < t.n; ++o) {
+      if (o == s) continue;
+      distances.push_back(plain::distance(t.floats[static_cast<std::size_t>(o)].data(),
+                                          t.floats[static_cast<std::size_t>(s)].data(), t.m));
+      labels.push_back(t.labels[static_cast<std::size_t>(o)]);
+    }
+    predicted.push_back(plain::predicted_label(distances, labels, symbols));
+  }
+  return predicted;
+}
+
+// cv_confusion.tsv and cv_classes.tsv from the true and predicted labels of every row.
+struct ClassRow {
+  std::string row;             // "features\tselection"
+  std::vector<int> predicted;  // labels, by sample
+};
+std::pair<std::string, std::string> class_files(const std::vector<int>& labels,
+                                                const std::vector<ClassRow>& rows) {
+  std::vector<int> classes = first_appearance(labels);
+  std::sort(classes.begin(), classes.end());
+  std::string confusion = "features\tselection\ttrue\tpredicted\tcount\n";
+  std::string per_class =
+      "features\tselection\tclass\tsamples\tcorrect\trecall\tbalanced_accuracy\n";
+  char number[64];
+  for (const ClassRow& row : rows) {
+    std::vector<double> recalls;
+    std::vector<std::string> lines;
+    for (int t : classes) {
+      int samples = 0, correct = 0;
+      for (int p : classes) {
+        int count = 0;
+        for (std::size_t s = 0; s < labels.size(); ++s)
+          count += labels[s] == t && row.predicted[s] == p;
+        confusion += row.row + "\t" + std::to_string(t) + "\t" + std::to_string(p) + "\t" +
+                     std::to_string(count) + "\n";
+        samples += count;
+        if (p == t) correct = count;
+      }
+      recalls.push_back(100.0 * correct / samples);
+      std::snprintf(number, sizeof number, "%.2f", recalls.back());
+      lines.push_back(row.row + "\t" + std::to_string(t) + "\t" + std::to_string(samples) + "\t" +
+                      std::to_string(correct) + "\t" + number);
+    }
+    double sum = 0.0;
+    for (double r : recalls) sum += r;
+    std::snprintf(number, sizeof number, "%.2f", sum / static_cast<double>(recalls.size()));
+    for (const std::string& line : lines) per_class += line + "\t" + number + "\n";
+  }
+  return {confusion, per_class};
+}
+
+// The files the independent implementation expects, and the whole-table files.
 struct Expected {
-  std::string accuracy, predictions, genes, stability;
+  std::string accuracy, predictions, genes, confusion, classes, stability;
   std::map<std::string, std::string> whole;
 };
 
@@ -347,6 +411,23 @@ Expected independent(const std::string& text, int folds, unsigned long long seed
   };
   const int rel_all = loo_correct("actualgenes.txt");
   const int mean_all = loo_correct("meangenes.txt");
+  // Each sample's own vote on the result tables, which must give the baseline's counts.
+  const std::vector<int> rel_votes = plain_leave_one_out(e.whole.at("actualgenes.txt"));
+  const std::vector<int> mean_votes = plain_leave_one_out(e.whole.at("meangenes.txt"));
+  int votes_right[2] = {0, 0};
+  for (int s = 0; s < t.n; ++s) {
+    votes_right[0] +=
+        rel_votes[static_cast<std::size_t>(s)] == t.labels[static_cast<std::size_t>(s)];
+    votes_right[1] +=
+        mean_votes[static_cast<std::size_t>(s)] == t.labels[static_cast<std::size_t>(s)];
+  }
+  EXPECT_EQ(votes_right[0], rel_all);
+  EXPECT_EQ(votes_right[1], mean_all);
+  std::tie(e.confusion, e.classes) = class_files(t.labels, {{"full\tnone", full},
+                                                            {"relevant\tinside_folds", relevant},
+                                                            {"mean\tinside_folds", mean},
+                                                            {"relevant\tall_samples", rel_votes},
+                                                            {"mean\tall_samples", mean_votes}});
   e.accuracy = "features\tselection\tcorrect\tsamples\taccuracy\n";
   const struct {
     const char* row;
@@ -385,9 +466,12 @@ void expect_same_cross_validation(const std::string& text, int folds, unsigned l
   EXPECT_EQ(ours["cv_accuracy.tsv"], e.accuracy);
   EXPECT_EQ(differential::first_difference(ours["cv_predictions.tsv"], e.predictions), "");
   EXPECT_EQ(differential::first_difference(ours["cv_genes.tsv"], e.genes), "");
+  EXPECT_EQ(differential::first_difference(ours["cv_confusion.tsv"], e.confusion), "");
+  EXPECT_EQ(differential::first_difference(ours["cv_classes.tsv"], e.classes), "");
   EXPECT_EQ(differential::first_difference(ours["cv_stability.tsv"], e.stability), "");
-  for (const char* name : {"cv_accuracy.tsv", "cv_predictions.tsv", "cv_genes.tsv",
-                           "cv_stability.tsv", "clusters.tsv", "run.json"})
+  for (const char* name :
+       {"cv_accuracy.tsv", "cv_predictions.tsv", "cv_genes.tsv", "cv_confusion.tsv",
+        "cv_classes.tsv", "cv_stability.tsv", "clusters.tsv", "run.json"})
     ours.erase(name);
   EXPECT_EQ(differential::file_set_difference(ours, e.whole), "");
 }

@@ -192,7 +192,7 @@ WalkTable random_walk_table(std::mt19937_64& rng) {
   WalkTable table;
   const int n = 1 + static_cast<int>(rng() % 60);
   const int m = 1 + static_cast<int>(rng() % 120);
-  table.classes = 1 + static_cast<int>(rng() % static_cast<std::uint64_t>(std::min(4, n)));
+  table.classes = 1 + static_cast<int>(rng() % static_cast<std::uint64_t>(std::min(6, n)));
   table.labels = random_labels(rng, n, table.classes, rng() % 2 == 0);
   std::normal_distribution<double> gauss(0.0, 1.0);
   for (int g = 0; g < m; ++g) {
@@ -263,6 +263,32 @@ WalkResult engine_walk(const WalkTable& table, double threshold, common::ThreadP
   return result;
 }
 
+// The same through the engine's call on rows it may reorder meanwhile (by class, with three
+// or more classes and finite values), which must give the same result and leave every row
+// as it was, also when the selection fails.
+WalkResult lent_rows_walk(const WalkTable& table, double threshold, common::ThreadPool* pool,
+                          bool& rows_kept) {
+  WalkResult result;
+  const int n = static_cast<int>(table.labels.size());
+  common::RowMatrix<double> by_gene("realarray_allocation", static_cast<int>(table.genes.size()),
+                                    n);
+  for (std::size_t g = 0; g < table.genes.size(); ++g)
+    std::copy(table.genes[g].begin(), table.genes[g].end(), by_gene[static_cast<int>(g)]);
+  try {
+    result.numbers =
+        numbers_of(select_genes(by_gene, n, table.labels, table.classes, threshold, pool));
+  } catch (const common::Failure& failure) {
+    result.fault = failure.fault();
+    result.detail = failure.detail();
+  }
+  rows_kept = true;
+  for (std::size_t g = 0; g < table.genes.size(); ++g)
+    for (int k = 0; k < n; ++k)
+      rows_kept = rows_kept && bits(by_gene[static_cast<int>(g)][k]) ==
+                                   bits(table.genes[g][static_cast<std::size_t>(k)]);
+  return result;
+}
+
 WalkResult plain_walk(const WalkTable& table, double threshold) {
   WalkResult result;
   try {
@@ -302,6 +328,11 @@ TEST(Walk, SameAsThePlainWalkForOneAndSeveralThreads) {
     ASSERT_EQ(one.without_detail(), plain_walk(table, threshold));
     ASSERT_EQ(engine_walk(table, threshold, &four), one);
     ASSERT_EQ(engine_walk(table, threshold, &three), one);
+    for (common::ThreadPool* pool : {static_cast<common::ThreadPool*>(nullptr), &four}) {
+      bool rows_kept = false;
+      ASSERT_EQ(lent_rows_walk(table, threshold, pool, rows_kept), one);
+      ASSERT_TRUE(rows_kept);
+    }
   }
 }
 
