@@ -88,10 +88,16 @@ FigureText accuracy_text(const CvResults& results, int genes) {
 void write_legend(svg::Writer& out, bool tuned) {
   double x = area.left + 10;
   out.open("g", svg::Attributes().set("class", "legend"));
-  x = legend_square(out, x, 54, "full", "full table, no selection");
-  x = legend_square(out, x, 54, "honest", "genes selected inside the folds (honest)");
-  if (tuned) x = legend_square(out, x, 54, "tuned", "threshold chosen inside the folds (honest)");
-  legend_square(out, x, 54, "optimistic", "genes selected on all samples (optimistic)");
+  if (!tuned) {
+    x = legend_square(out, x, 54, "full", "full table, no selection");
+    x = legend_square(out, x, 54, "honest", "genes selected inside the folds (honest)");
+    legend_square(out, x, 54, "optimistic", "genes selected on all samples (optimistic)");
+  } else {
+    x = legend_square(out, x, 54, "full", "no selection");
+    x = legend_square(out, x, 54, "honest", "selected inside the folds (honest)");
+    x = legend_square(out, x, 54, "tuned", "at the threshold each fold chose (honest)");
+    legend_square(out, x, 54, "optimistic", "selected on all samples (optimistic)");
+  }
   out.close();
 }
 

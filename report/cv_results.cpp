@@ -6,6 +6,7 @@
 #include "common/base/failure.hpp"
 #include "common/base/quoted_text.hpp"
 #include "common/table/number_parse.hpp"
+#include "report/cv_rounds.hpp"
 #include "report/result_folder.hpp"
 #include "results/stability_order.hpp"
 #include "results/text_input.hpp"
@@ -147,6 +148,14 @@ std::vector<FoldChoice> read_fold_choices(const std::string& path, int genes, in
 
 }  // namespace
 
+std::string row_name(const AccuracyRow& row) {
+  if (row.features == "full") return "every gene";
+  const std::string genes = row.features == "relevant" ? "relevant genes" : "cluster mean genes";
+  if (row.selection == "inside_folds") return genes + " inside the folds";
+  if (row.selection == "inside_folds_tuned") return genes + ", fold-chosen threshold";
+  return genes + " on all samples";
+}
+
 std::optional<CvResults> read_cv_results(const std::string& dir, int samples, int genes) {
   const std::string accuracy = folder_file(dir, "cv_accuracy.tsv");
   const std::string predictions = folder_file(dir, "cv_predictions.tsv");
@@ -163,6 +172,7 @@ std::optional<CvResults> read_cv_results(const std::string& dir, int samples, in
   results.accuracy = read_accuracy(accuracy, samples);
   results.folds = read_fold_count(predictions, samples, results.accuracy.size() == 7);
   results.genes = read_fold_choices(choices, genes, results.folds);
+  read_cv_rounds(dir, results);
   return results;
 }
 

@@ -4,6 +4,7 @@
 #include "report/accuracy_figure.hpp"
 #include "report/bidi_isolation.hpp"
 #include "report/cluster_figure.hpp"
+#include "report/cv_round_figures.hpp"
 #include "report/heatmap_figure.hpp"
 #include "report/page_style.hpp"
 #include "report/relevance_figure.hpp"
@@ -100,8 +101,15 @@ void write_cross_validation(svg::Writer& out, const ReportInput& input) {
         "cv_genes.tsv): run geneclust-cv on the same table into this folder to see how well "
         "the selected genes classify samples they were not chosen on.");
   } else {
-    write_accuracy_figure(out, *input.cv, input.folder.gene_count());
-    write_stability_figure(out, *input.cv, input.folder, input.labels);
+    const CvResults& cv = *input.cv;
+    write_accuracy_figure(out, cv, input.folder.gene_count());
+    if (!cv.confusion.empty())
+      write_confusion_figure(out, cv,
+                             input.names ? input.names->classes : std::map<int, std::string>{});
+    if (cv.repeats) write_repeats_figure(out, cv);
+    if (cv.permutations) write_permutation_figure(out, cv);
+    if (cv.thresholds) write_threshold_figure(out, cv);
+    write_stability_figure(out, cv, input.folder, input.labels);
   }
   close_section(out);
 }

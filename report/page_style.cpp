@@ -39,6 +39,9 @@ svg .minus { fill: #4393c3; }
 svg .full { fill: #8c8c8c; }
 svg .honest { fill: #2c5d8f; }
 svg .tuned { fill: #6a9bd1; }
+svg .mean-mark { fill: #222; }
+svg .on-dark { fill: #fff; }
+svg .observed { stroke: #d6604d; stroke-width: 2.5; }
 svg .optimistic { fill: #e08214; }
 svg .value { font-weight: bold; }
 svg .led { fill: #35618f; }

@@ -112,6 +112,52 @@ TEST(BadFolder, NamesTheFileAndWritesNoReport) {
          replace_in_file(d + "/cv_genes.tsv", "1\t4\t0\t4", "1\t4\t1\t4");
        },
        "cv_genes.tsv", ":2: counts more than the 4 folds of the predictions"},
+      {"a confusion matrix that is not square",
+       [](const std::string& d) {
+         test_support::write_file(d + "/cv_confusion.tsv",
+                                  "features\tselection\ttrue\tpredicted\tcount\n"
+                                  "full\tnone\t1\t1\t7\nfull\tnone\t1\t2\t1\n");
+       },
+       "cv_confusion.tsv", ": expected a square matrix of counts for each of the 5 rows"},
+      {"a confusion matrix that does not hold every sample",
+       [](const std::string& d) {
+         std::string text = "features\tselection\ttrue\tpredicted\tcount\n";
+         for (const char* row : {"full\tnone", "relevant\tinside_folds", "mean\tinside_folds",
+                                 "relevant\tall_samples", "mean\tall_samples"})
+           for (const char* cells : {"\t1\t1\t3\n", "\t1\t2\t0\n", "\t2\t1\t1\n", "\t2\t2\t3\n"})
+             text += std::string(row) + cells;
+         test_support::write_file(d + "/cv_confusion.tsv", text);
+       },
+       "cv_confusion.tsv", ": the counts of full none add up to 7, not the 8 samples"},
+      {"repeats of other rows",
+       [](const std::string& d) {
+         test_support::write_file(d + "/cv_repeats.tsv",
+                                  "seed\tfeatures\tselection\tcorrect\tsamples\taccuracy\n"
+                                  "1\tmean\tnone\t7\t8\t87.50\n1\tx\ty\t0\t8\t0\n"
+                                  "1\tx\ty\t0\t8\t0\n1\tx\ty\t0\t8\t0\n1\tx\ty\t0\t8\t0\n");
+       },
+       "cv_repeats.tsv", ":2: expected the row 'full<TAB>none' of cv_accuracy.tsv"},
+      {"permutations without their test",
+       [](const std::string& d) {
+         test_support::write_file(d + "/cv_permutations.tsv",
+                                  "permutation\tfeatures\tselection\tcorrect\tsamples\taccuracy\n");
+       },
+       "cv_permutation_test.tsv", ": No such file or directory"},
+      {"permutations of no run",
+       [](const std::string& d) {
+         test_support::write_file(d + "/cv_permutations.tsv",
+                                  "permutation\tfeatures\tselection\tcorrect\tsamples\taccuracy\n");
+         test_support::write_file(d + "/cv_permutation_test.tsv",
+                                  "features\tselection\taccuracy\tpermuted_mean\tp_value\n");
+       },
+       "cv_permutations.tsv", ": expected the 5 rows of cv_accuracy.tsv for every run"},
+      {"a threshold neither chosen nor not",
+       [](const std::string& d) {
+         test_support::write_file(d + "/cv_thresholds.tsv",
+                                  "seed\tfold\tfeatures\tthreshold\tcorrect\tsamples\tchosen\n"
+                                  "1\t1\trelevant\t0.9\t5\t6\tyes\n");
+       },
+       "cv_thresholds.tsv", ":2: expected 1 for the chosen threshold, else 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,7 +1,8 @@
-// The page in a real browser: headless Chromium renders the report of the bundled example
-// and of the cross-validated fixture; the DOM it builds holds every figure with its text
-// alternative, the heatmaps hold one cell per gene and sample, nothing is loaded from
-// outside the page, and a screenshot 1,280 px wide is left in the build folder.
+// The page in a real browser: headless Chromium renders the report of the bundled example,
+// of the cross-validated fixture and of a run with repeats, permutations and thresholds; the DOM it
+// builds holds every figure with its text alternative, the heatmaps hold one cell per gene and
+// sample, nothing is loaded from outside the page, and a screenshot 1,280 px wide is left in the
+// build folder.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -98,6 +99,24 @@ TEST_F(Browser, ShowsTheCrossValidatedFixture) {
                      "figure-clusters", "figure-accuracy", "figure-stability"},
                     64},
                    "cv-report.png");
+}
+
+TEST_F(Browser, ShowsTheFiguresOfRepeatsPermutationsAndThresholds) {
+  test_support::ScratchDir dir;
+  const auto cv = test_support::run_program(
+      {GENECLUST_CV_PATH, "-f", std::string(EXAMPLES_DIR) + "/noise_40x500.txt", "--repeats", "4",
+       "--permutations", "20", "--thresholds", "0.7,0.8,0.9", "--inner-folds", "3", "-j", "2"},
+      test_support::in_dir(dir.path()));
+  ASSERT_EQ(cv.status, 0) << cv.err;
+  const auto report = test_support::run_program({REPORT_PATH, dir.path()});
+  ASSERT_EQ(report.status, 0) << report.err;
+  // 50 clusters of 40 samples.
+  check_in_browser(chromium_, dir.path(),
+                   {{"figure-relevance", "figure-heatmap-relevant", "figure-heatmap-means",
+                     "figure-clusters", "figure-accuracy", "figure-confusion", "figure-repeats",
+                     "figure-permutations", "figure-thresholds", "figure-stability"},
+                    2000},
+                   "cv-rounds-report.png");
 }
 
 }  // namespace

@@ -120,6 +120,45 @@ TEST(Page, OfTheCrossValidatedFixtureWithNames) {
   EXPECT_EQ(test_support::list_dir(dir.path()).size(), 16u);  // the fixture's 15 files and the page
 }
 
+TEST(Page, OfARunWithRepeatsPermutationsAndThresholds) {
+  ScratchDir dir;
+  test_support::write_file(dir.file("t.txt"),
+                           test_support::read_file(std::string(FIXTURES_DIR) + "/tiny.txt"));
+  const std::string names = std::string(FIXTURES_DIR) + "/tiny.names";
+  const auto cv = test_support::run_program(
+      {GENECLUST_CV_PATH, "-f", "t.txt", "-k", "4", "-n", names, "--repeats", "3", "--permutations",
+       "10", "--thresholds", "0.8,0.9", "--inner-folds", "2", "-o", "cv"},
+      test_support::in_dir(dir.path()));
+  ASSERT_EQ(cv.status, 0) << cv.err;
+  const std::string page = report_on(dir.file("cv"), {"-n", names});
+  EXPECT_TRUE(report_tests::external_references(page).empty());
+  for (const char* id : {"figure-accuracy", "figure-confusion", "figure-repeats",
+                         "figure-permutations", "figure-thresholds", "figure-stability"}) {
+    SCOPED_TRACE(id);
+    const std::string markup = figure(page, id);
+    ASSERT_FALSE(markup.empty());
+    EXPECT_NE(markup.find("<desc id=\"" + std::string(id) + "-desc\">"), std::string::npos);
+  }
+  // Seven bars; seven matrices of two classes, named; three splits of seven rows; four rows
+  // chosen inside the folds; two thresholds for each kind of gene.
+  EXPECT_EQ(
+      count_tags(element_with(figure(page, "figure-accuracy"), "g", "class=\"bars\""), "rect"), 7u);
+  const std::string confusion = figure(page, "figure-confusion");
+  EXPECT_EQ(occurrences(confusion, "<g class=\"confusion\">"), 7u);
+  EXPECT_EQ(count_tags(confusion, "rect"), 28u);
+  EXPECT_NE(confusion.find("true T&lt;cell&gt;, predicted B-cell &amp; \"pre-B\": "),
+            std::string::npos);
+  EXPECT_EQ(count_tags(figure(page, "figure-repeats"), "circle"), 21u);
+  EXPECT_EQ(occurrences(figure(page, "figure-permutations"), "class=\"observed\""), 4u);
+  EXPECT_EQ(attribute_of(element_with(figure(page, "figure-permutations"), "svg", "role"),
+                         "data-permutations"),
+            "10");
+  // Each of 3 x 4 folds chose one threshold of each kind.
+  const std::string thresholds = figure(page, "figure-thresholds");
+  EXPECT_NE(thresholds.find("of 12"), std::string::npos);
+  EXPECT_EQ(occurrences(thresholds, "<text class=\"value\""), 4u);
+}
+
 TEST(Page, OfTheBundledExample) {
   ScratchDir dir;
   const auto clustering = test_support::run_program(
