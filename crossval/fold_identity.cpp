@@ -43,7 +43,10 @@ std::string in_range() {
 std::string thresholds_text(const std::vector<double>& thresholds) {
   if (thresholds.empty()) return "none";
   std::string text;
-  for (double t : thresholds) text += (text.empty() ? "" : ",") + exact_text(t);
+  for (double t : thresholds) {
+    if (!text.empty()) text += ',';
+    text += exact_text(t);
+  }
   return text;
 }
 

@@ -253,16 +253,19 @@ std::size_t ByteSource::inflate_into(char* buffer, std::size_t size) {
       z.stream.next_in = z.input.get();
       z.stream.avail_in = static_cast<unsigned>(got);
     }
-    if (z.stream.avail_in == 0 && z.at_end) {
-      // The input ends: cleanly between two members, or inside one.
-      if (!z.between_members)
-        fail(Fault::input_file, name_ + ": the compressed data ends early (a truncated file?)");
+    if (z.stream.avail_in == 0 && z.at_end && z.between_members) {
+      // The input ends cleanly between two members.
       z.finished = true;
       break;
     }
     const unsigned before = z.stream.avail_out;
+    // Called even when the input has ended: zlib may hold bits of it still to be decoded, and
+    // damage among them is to be found whatever sizes the reads take.
     const int status = inflate(&z.stream, Z_NO_FLUSH);
     z.between_members = false;
+    if (status == Z_BUF_ERROR && z.stream.avail_in == 0 && z.at_end && z.stream.avail_out == before)
+      // zlib can go no further without input that the file does not have.
+      fail(Fault::input_file, name_ + ": the compressed data ends early (a truncated file?)");
     if (status == Z_STREAM_END) {
       // A concatenation of gzip members (as `cat a.gz b.gz` makes) reads as one stream. zlib has
       // checked the member's CRC and length.
