@@ -92,31 +92,37 @@ else()
   endif()
 endif()
 # With the Python package built, a second package beside the programs' one: python3-geneclust,
-# the module in Debian's place for Python 3 packages, with its own copyright and changelog.
+# the module (component "python") in Debian's place for Python 3 packages and its own
+# copyright and changelog (component "python_docs"), which installing the module alone leaves
+# out.
 if(GENECLUST_PYTHON_BUILT)
-  set(python_docdir ${CMAKE_INSTALL_DATADIR}/doc/python3-geneclust)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${compressed_dir}/changelog.gz
-    DESTINATION ${python_docdir} COMPONENT python EXCLUDE_FROM_ALL)
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/python3-geneclust COMPONENT python_docs
+    EXCLUDE_FROM_ALL)
+  include(CPackComponent)
+  cpack_add_component_group(python3)
+  cpack_add_component(python GROUP python3)
+  cpack_add_component(python_docs GROUP python3)
   set(CPACK_DEB_COMPONENT_INSTALL ON)
-  set(CPACK_COMPONENTS_ALL Unspecified python)
+  set(CPACK_COMPONENTS_ALL Unspecified python python_docs)
   set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME geneclust)
   set(CPACK_DEBIAN_UNSPECIFIED_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-geneclust)
-  set(CPACK_DEBIAN_PYTHON_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  set(CPACK_DEBIAN_PYTHON3_PACKAGE_NAME python3-geneclust)
+  set(CPACK_DEBIAN_PYTHON3_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PYTHON3_PACKAGE_SECTION python)
   # The module is built for one Python version (its file name says which).
   string(REGEX MATCH "^[0-9]+\\.[0-9]+" python_minor "${GENECLUST_PYTHON_VERSION}")
   math(EXPR python_next "${GENECLUST_PYTHON_VERSION_MINOR} + 1")
-  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+  set(CPACK_DEBIAN_PYTHON3_PACKAGE_DEPENDS
     "python3 (>= ${python_minor}~), python3 (<< 3.${python_next}), python3-numpy, python3-pandas")
-  set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS "python3-sklearn, python3-scipy")
-  set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "python3-anndata, geneclust")
+  set(CPACK_DEBIAN_PYTHON3_PACKAGE_RECOMMENDS "python3-sklearn, python3-scipy")
+  set(CPACK_DEBIAN_PYTHON3_PACKAGE_SUGGESTS "python3-anndata, geneclust")
   # Each package's summary is the first line of its own description: CPack would put the
   # project's summary above both.
   set(CPACK_DEBIAN_UNSPECIFIED_DESCRIPTION
     "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
   unset(CPACK_PACKAGE_DESCRIPTION_SUMMARY)
-  set(CPACK_DEBIAN_PYTHON_DESCRIPTION
+  set(CPACK_DEBIAN_PYTHON3_DESCRIPTION
     "Python 3 interface of geneclust: gene selection in numpy and scikit-learn
 The geneclust module brings the selection of geneclust, the leave-one-out
 vote of looeval and the cross-validation of geneclust-cv to numpy arrays,

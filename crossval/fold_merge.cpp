@@ -9,6 +9,7 @@
 #include "common/base/failure.hpp"
 #include "crossval/fold_identity.hpp"
 #include "crossval/folds.hpp"
+#include "results/text_input.hpp"
 
 namespace crossval {
 
@@ -252,6 +253,7 @@ MergedRun merge_fold_files(const std::string& folder) {
   std::vector<FoldFile> files;
   for (const std::string& name : fold_file_names(folder)) {
     const std::string path = folder + "/" + name;
+    results::check_result_file(path);
     common::ByteSource source(path);
     files.push_back(read_fold_file(source, path));
     files.back().name = name;

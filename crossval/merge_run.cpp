@@ -5,7 +5,7 @@
 
 #include "common/base/failure.hpp"
 #include "common/output/result_set.hpp"
-#include "common/run/notes.hpp"
+#include "common/run/run_guarded.hpp"
 #include "crossval/cv_files.hpp"
 #include "crossval/fold_merge.hpp"
 #include "crossval/run_names.hpp"
@@ -22,7 +22,7 @@ void merge_fold_jobs(const CvOptions& options, common::TextWriter& out) {
   // The folder is locked before the set is read; which of the files a run can write this one
   // writes depends on the set, and an earlier run's others are removed.
   common::ResultSet results(folder, all_cv_file_names(), inputs);
-  common::tell_notes("geneclust-cv", results.notes());
+  for (const std::string& note : results.notes()) common::warn("geneclust-cv", note);
   const MergedRun merged = merge_fold_files(folder);
   const CvSettings settings = merged.run.settings();
   const RunNames names =

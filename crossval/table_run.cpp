@@ -16,7 +16,6 @@
 #include "common/base/thread_pool.hpp"
 #include "common/output/result_set.hpp"
 #include "common/run/class_warnings.hpp"
-#include "common/run/notes.hpp"
 #include "common/run/run_guarded.hpp"
 #include "common/table/class_symbols.hpp"
 #include "common/table/sample_table.hpp"
@@ -252,7 +251,7 @@ void run_on_table(const CvOptions& options, int argc, char** argv, common::TextW
   common::ResultSet results(
       options.output, final_names(part), inputs,
       part ? common::FolderLock::while_committing : common::FolderLock::whole_run);
-  common::tell_notes("geneclust-cv", results.notes());
+  for (const std::string& note : results.notes()) common::warn("geneclust-cv", note);
 
   // The table, checked.
   const int threads = options.threads ? common::capped_thread_count(*options.threads)

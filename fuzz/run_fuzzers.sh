@@ -12,8 +12,9 @@
 # The long campaign keeps what it finds worth keeping in build/fuzz/long-corpus/HARNESS, so that
 # each campaign goes on from where the last one stopped, and takes inputs up to 4 KiB. An hour
 # is some 10 to 400 million runs per harness at the rates the bounded run prints; run it on a
-# machine of its own, or one harness at a time:
+# machine of its own, or a few harnesses at a time (JOBS of them at once, default 1):
 #   HARNESSES=sample_table fuzz/run_fuzzers.sh --long 36000
+#   JOBS=3 fuzz/run_fuzzers.sh --long 1800
 set -euo pipefail
 cd "$(dirname "$0")/.."
 long=0
@@ -51,30 +52,49 @@ else
   echo "fuzz_geneclust_vs_baseline, fuzz_looeval_vs_baseline: not built (no baseline; configure with -DGENECLUST_BASELINE_DIR=DIR)"
 fi
 
-failed=0
-for pair in "${pairs[@]}"; do
-  harness="${pair%%:*}"
-  if [ -n "${HARNESSES:-}" ] && [[ " $HARNESSES " != *" $harness "* ]]; then continue; fi
-  binary="$PWD/build/fuzz/fuzz/fuzz_$harness"
+# run_harness HARNESS CORPUS: one bounded run; its report line goes to $work/HARNESS.result and
+# its status to $work/HARNESS.status.
+run_harness() {
+  local harness="$1" corpus_name="$2"
+  local binary="$PWD/build/fuzz/fuzz/fuzz_$harness"
   # New inputs go to a scratch copy, or in a long campaign to its kept corpus; the committed
   # corpus stays small and reviewed.
-  corpus="$work/corpus-$harness"
+  local corpus="$work/corpus-$harness"
   [ "$long" = 1 ] && corpus="$PWD/build/fuzz/long-corpus/$harness"
   mkdir -p "$corpus"
-  cp -n fuzz/corpus/"${pair#*:}"/* "$corpus"/
-  log="$work/$harness.log"
-  status=0
+  cp -n fuzz/corpus/"$corpus_name"/* "$corpus"/
+  local log="$work/$harness.log" status=0
   TMPDIR="$work" "$binary" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/$harness-" \
     "$corpus" >"$log" 2>&1 || status=$?
+  local executions rate
   executions="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")"
   rate="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")"
   if [ "$status" -ne 0 ]; then
-    failed=1
-    echo "fuzz_$harness: FINDING (status $status) after ${executions:-?} executions"
-    grep -E 'ERROR|runtime error|SUMMARY|differs|Test unit written' "$log" | head -20 || true
+    { echo "fuzz_$harness: FINDING (status $status) after ${executions:-?} executions"
+      grep -E 'ERROR|runtime error|SUMMARY|differs|Test unit written' "$log" | head -20 || true
+    } >"$work/$harness.result"
   else
-    echo "fuzz_$harness: ${executions} executions in ${seconds} s (${rate} per second), no finding"
+    echo "fuzz_$harness: ${executions} executions in ${seconds} s (${rate} per second), no finding" \
+      >"$work/$harness.result"
   fi
+  echo "$status" >"$work/$harness.status"
+}
+
+# JOBS harnesses at a time (default 1: each has a core to itself).
+jobs=${JOBS:-1}
+ran=()
+for pair in "${pairs[@]}"; do
+  harness="${pair%%:*}"
+  if [ -n "${HARNESSES:-}" ] && [[ " $HARNESSES " != *" $harness "* ]]; then continue; fi
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  run_harness "$harness" "${pair#*:}" &
+  ran+=("$harness")
+done
+wait
+failed=0
+for harness in "${ran[@]}"; do
+  cat "$work/$harness.result"
+  [ "$(cat "$work/$harness.status")" = 0 ] || failed=1
 done
 exit "$failed"

@@ -69,7 +69,7 @@ double least_with_quotient_at_least(double bound, double divisor) {
   // tested at once (four divisions that need not wait for each other), and the leading run of
   // those that hold, true then false as keys fall, says where it ends.
   constexpr int near = 4;
-  if (start - lowest > near) {
+  if (static_cast<std::uint64_t>(start) - static_cast<std::uint64_t>(lowest) > near) {
     int held = 0;
     for (int d = 1; d <= near; ++d) held += holds(start - d) ? 1 : 0;
     if (held < near) return from_order_key(start - held);

@@ -4,7 +4,6 @@
 #include "common/base/thread_pool.hpp"
 #include "common/output/result_set.hpp"
 #include "common/run/class_warnings.hpp"
-#include "common/run/notes.hpp"
 #include "common/run/run_guarded.hpp"
 #include "common/table/sample_table.hpp"
 #include "geneclust/clustering.hpp"
@@ -36,7 +35,7 @@ int run_geneclust(int argc, char** argv) {
     const std::string& input_path = *options.input_path;
     const std::string input[] = {input_path};
     common::ResultSet results(options.output_folder.value_or("."), final_names, input);
-    common::tell_notes("geneclust", results.notes());
+    for (const std::string& note : results.notes()) common::warn("geneclust", note);
     auto table = common::read_sample_table<double>(input_path, /*refuse_empty=*/true);
     if (common::is_single_class(table.labels, table.classes))
       common::warn_about_table("geneclust", input_path, common::single_class_note);

@@ -18,8 +18,8 @@ namespace {
 // Work scheme. The distance is symmetric to the bit, so each pair of samples is computed once,
 // in a tile of two blocks, and offered to both of its samples, each of which keeps only what
 // can still reach its first K places (StreamedPlaces): O(N K) memory beside the table. Tasks
-// are pairs of bands; a round's tasks share no band, so no sample's state is touched by two
-// threads at once, and the rounds run one after another. What each sample keeps does not
+// are pairs of bands, taken by the threads as they finish; no two running tasks share a band,
+// so no sample's state is touched by two threads at once. What each sample keeps does not
 // depend on the order of its distances, so neither does the result.
 //
 // Within a task the row block stays while the column blocks pass, so the row samples' states
@@ -87,18 +87,33 @@ std::vector<int> leave_one_out_predicted(const common::SampleTable<float>& table
     // Threads sweeping a wide table in place miss its pages, one per feature, all at once.
     const bool packed = pool.size() > 1 && table.genes > wide_table;
     const TileTable tile_table(table.by_gene.data(), samples, table.genes, packed);
-    for (const std::vector<BlockPair>& round : block_rounds(bands)) {
-      pool.run(static_cast<int>(round.size()), [&](int task, int worker) {
-        const BlockPair pair = round[static_cast<std::size_t>(task)];
-        DistanceTile& tile = tiles[static_cast<std::size_t>(worker)];
-        const int row_end = std::min(blocks, (pair.first + 1) * band);
-        const int column_end = std::min(blocks, (pair.second + 1) * band);
-        for (int i = pair.first * band; i < row_end; ++i) {
-          places.prefetch(i * block, block_size(i));
-          for (int j = pair.first == pair.second ? i : pair.second * band; j < column_end; ++j) {
-            places.prefetch(j * block, block_size(j));
-            tile.compute(tile_table, i * block, block_size(i), j * block, block_size(j), feed);
+    const auto compute = [&](BlockPair pair, DistanceTile& tile) {
+      const int row_end = std::min(blocks, (pair.first + 1) * band);
+      const int column_end = std::min(blocks, (pair.second + 1) * band);
+      for (int i = pair.first * band; i < row_end; ++i) {
+        places.prefetch(i * block, block_size(i));
+        for (int j = pair.first == pair.second ? i : pair.second * band; j < column_end; ++j) {
+          places.prefetch(j * block, block_size(j));
+          tile.compute(tile_table, i * block, block_size(i), j * block, block_size(j), feed);
+        }
+      }
+    };
+    if (pool.size() == 1) {
+      for (const std::vector<BlockPair>& round : block_rounds(bands))
+        for (const BlockPair pair : round) compute(pair, tiles[0]);
+    } else {
+      // Each thread takes band pairs until none is left, the next as soon as its last is done.
+      BlockPairQueue queue(bands);
+      pool.run(pool.size(), [&](int, int worker) {
+        BlockPair pair;
+        while (queue.take(pair)) {
+          try {
+            compute(pair, tiles[static_cast<std::size_t>(worker)]);
+          } catch (...) {
+            queue.release(pair);  // the other threads may still need its bands
+            throw;
           }
+          queue.release(pair);
         }
       });
     }

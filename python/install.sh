@@ -27,9 +27,11 @@ jobs=$(nproc)
 [ "$jobs" -le 8 ] || jobs=8
 configured=$(cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DGENECLUST_TESTS=OFF \
   -DGENECLUST_PYTHON_EXECUTABLE="$python" -DGENECLUST_PYTHON_INSTALL_DIR="$target")
-if ! cmake --build "$build" --target python_package -j "$jobs" >/dev/null; then
+if ! cmake --build "$build" --target python_package -j "$jobs" >"$build/python-build.log" 2>&1
+then
+  tail -20 "$build/python-build.log" >&2
   echo "$configured" | grep 'Python package' >&2 || true
-  echo "The Python package could not be built with $python" >&2
+  echo "The Python package could not be built with $python (log: $build/python-build.log)" >&2
   exit 1
 fi
 cmake --install "$build" --component python >/dev/null

@@ -29,6 +29,7 @@ void check_table_header(const std::string& path) {
 }
 
 common::SampleTable<double> read_result_table(const std::string& path) {
+  results::check_result_file(path);
   check_table_header(path);
   return common::read_sample_table<double>(path, /*refuse_empty=*/false);
 }

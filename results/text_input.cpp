@@ -113,6 +113,12 @@ void TextInput::refuse(const std::string& what) const {
   refuse_input(path_, what);
 }
 
+void check_result_file(const std::string& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    refuse_input(path, kind_of(info.st_mode));
+}
+
 bool path_exists(const std::string& path) {
   struct stat info;
   return ::stat(path.c_str(), &info) == 0 || (errno != ENOENT && errno != ENOTDIR);

@@ -39,6 +39,10 @@ class TextInput {
   std::string contents_;
 };
 
+// Fails with Fault::input_file when `path` names something other than a regular file (a named
+// pipe, a device, a folder), which no result file is; a missing file is left to its reader.
+void check_result_file(const std::string& path);
+
 // Whether `path` names anything (a missing optional file is not an error).
 bool path_exists(const std::string& path);
 

@@ -4,7 +4,8 @@
 # scaling over 1, 2, 4 and 8 threads, reading as float, and reading the gzip-compressed wide
 # table against the plain one plus zlib's own inflating time. Repetitions are interleaved and
 # the ratios taken from the fastest and the median repetitions, side by side in one process.
-# Then the peak memory of reading the wide table, against the table's own 320 MB.
+# Then the MB/s of reading the wide table against the parsing goals (800 MB/s on one thread,
+# 4 GB/s on eight), and the peak memory of reading it, against the table's own 320 MB.
 # Tables go to $READER_BENCH_DATA (default build/reader-bench-data), made once (a few minutes).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -27,7 +28,7 @@ trap 'rm -f "$json"' EXIT
   --benchmark_report_aggregates_only=true --benchmark_out="$json" --benchmark_out_format=json \
   >/dev/null
 python3 - "$json" <<'PY'
-import json, sys
+import json, os, sys
 runs = json.load(open(sys.argv[1]))["benchmarks"]
 def t(statistic, name):
     for r in runs:
@@ -46,6 +47,12 @@ for statistic in ("min", "median"):
                 many = t(statistic, f"reader_text<{kind}>/table:{shape}/threads:{threads}")
                 line += f"; {threads} threads {many:.0f} ({one / many:.2f}x faster)"
             print(line)
+    # The parsing goals: 800 MB/s on one thread, 4 GB/s on eight, on the wide table's text.
+    wide_bytes = os.path.getsize(os.path.join(os.environ["READER_BENCH_DATA"], "wide.txt"))
+    for threads, goal in ((1, 800), (8, 4000)):
+        rate = wide_bytes / t(statistic, f"reader_text<double>/table:0/threads:{threads}") / 1e3
+        print(f"wide double, {threads} thread(s): {rate:.0f} MB/s, {rate / goal:.2f}x the goal of "
+              f"{goal} MB/s")
     plain = t(statistic, "reader_text<double>/table:0/threads:1")
     inflate = t(statistic, "inflate_only/table:0")
     for threads in (1, 8):

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace common {
@@ -24,7 +25,40 @@ std::vector<Entry>& registry() {
   return entries;
 }
 
+// The stop note, kept ready for the handler (which may not allocate).
+char stop_line[1024];
+std::size_t stop_line_length = 0;  // up to the signal's name
+std::size_t stop_line_note = 0;    // where the note starts
+
+const char* signal_name(int signal_number) {
+  switch (signal_number) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    case SIGPIPE:
+      return "SIGPIPE (its output closed)";
+    case SIGXFSZ:
+      return "SIGXFSZ (the file size limit)";
+  }
+  return "a signal";
+}
+
+void write_stop_note(int signal_number) {
+  if (stop_line_length == 0) return;
+  const char* name = signal_name(signal_number);
+  std::size_t name_length = 0;
+  while (name[name_length] != '\0') ++name_length;
+  ssize_t ignored = ::write(STDERR_FILENO, stop_line, stop_line_length);
+  ignored = ::write(STDERR_FILENO, name, name_length);
+  ignored = ::write(STDERR_FILENO, stop_line + stop_line_length, stop_line_note);
+  (void)ignored;
+}
+
 void on_stop_signal(int signal_number) {
+  write_stop_note(signal_number);
   const std::vector<Entry>& entries = registry();
   for (const Entry& entry : entries)
     if (!entry.is_folder) ::unlink(entry.path.c_str());
@@ -58,6 +92,16 @@ void install_handlers() {
   }
 }
 
+std::string& stop_program() {
+  static std::string program;
+  return program;
+}
+
+std::string& complete_note() {
+  static std::string note;
+  return note;
+}
+
 // Runs `change` on the registry with the stop signals held back in this thread.
 template <class Change>
 void change_registry(Change change) {
@@ -78,6 +122,36 @@ void forget_on_signal(const std::string& path) {
                                  [&](const Entry& e) { return e.path == path; }),
                   entries.end());
   });
+}
+
+void set_stop_program(const std::string& program) {
+  stop_program() = program;
+  complete_note().clear();
+  set_stop_note("");
+}
+
+void set_stop_note(const std::string& note) {
+  const StopSignalsHeld held;
+  stop_line_length = 0;
+  stop_line_note = 0;
+  if (note.empty() || stop_program().empty()) return;
+  install_handlers();
+  const std::string head = stop_program() + ": stopped by ";
+  const std::string tail = ": " + note + "\n";
+  if (head.size() + tail.size() > sizeof stop_line) return;
+  std::memcpy(stop_line, head.data(), head.size());
+  std::memcpy(stop_line + head.size(), tail.data(), tail.size());
+  stop_line_length = head.size();
+  stop_line_note = tail.size();
+}
+
+void note_results_complete(const std::string& sentence) {
+  complete_note() = sentence;
+  set_stop_note(complete_note());
+}
+
+const std::string& results_complete_note() {
+  return complete_note();
 }
 
 void block_stop_signals_in_this_thread() {

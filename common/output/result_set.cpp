@@ -139,6 +139,7 @@ ResultSet::ResultSet(std::string folder, std::span<const std::string> final_name
   entries_ = scan_folder(locked);
   if (wait_to_commit_ && locked) ::flock(folder_fd_, LOCK_UN);
   check_final_names(final_names, inputs);
+  set_stop_note("the results in " + shown_folder() + " were left as they were");
 }
 
 std::vector<ResultSet::Entry> ResultSet::scan_folder(bool recover) {
@@ -311,6 +312,7 @@ void ResultSet::commit(const std::function<bool(std::string_view)>& stale) {
   }
   commit_files(place, plan);
   committed_ = true;
+  note_results_complete("the results in " + shown_folder() + " are complete");
   // The staged names now hold the earlier files, or nothing.
   remove_staging();
 }

@@ -235,6 +235,10 @@ void commit_together(std::span<StagedFile* const> files) {
     return home.path == "." ? name : home.path + "/" + name;
   };
   commit_files(place, plan);
+  note_results_complete(files.size() == 1
+                            ? files[0]->path_ + " is complete"
+                            : files[0]->path_ + " and " + files[1]->path_ +
+                                  (files.size() > 2 ? " and the rest" : "") + " are complete");
   // The staged names now hold the earlier files, or nothing.
   for (StagedFile* file : files) {
     file->committed_ = true;

@@ -9,6 +9,8 @@
 #include <string>
 #include <typeinfo>
 
+#include "common/base/signal_cleanup.hpp"
+#include "common/base/standard_streams.hpp"
 #include "common/output/text_writer.hpp"
 
 namespace common {
@@ -29,8 +31,12 @@ int report(const Failure& failure, const Reporting& reporting) {
       // Standard output itself is broken; the line on standard error still tells.
     }
   }
-  if (!failure.detail().empty())
-    std::fprintf(stderr, "%s: %s\n", reporting.program, failure.detail().c_str());
+  if (!failure.detail().empty()) {
+    // A fault after the results were put in place (standard output full, say) leaves them whole.
+    const std::string& complete = results_complete_note();
+    std::fprintf(stderr, "%s: %s%s%s%s\n", reporting.program, failure.detail().c_str(),
+                 complete.empty() ? "" : " (", complete.c_str(), complete.empty() ? "" : ")");
+  }
   if (failure.fault() == Fault::usage_error && !reporting.usage_hint.empty())
     std::fprintf(stderr, "%s\n", reporting.usage_hint.c_str());
   std::fflush(stderr);
@@ -82,6 +88,8 @@ void warn_about_table(const char* program, const std::string& table, const std::
 }
 
 int run_guarded(const Reporting& reporting, const std::function<void()>& body) {
+  guard_standard_streams();
+  set_stop_program(reporting.program);
   try {
     body();
     standard_output().flush();

@@ -1,15 +1,20 @@
 #include "common/table/byte_source.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "common/base/failure.hpp"
+#include "common/base/standard_streams.hpp"
 
 #if GENECLUST_HAVE_ZLIB
 #include <zlib.h>
@@ -40,11 +45,25 @@ struct ByteSource::Inflater {
 struct ByteSource::Inflater {};
 #endif
 
+double pipe_wait_seconds() {
+  const char* text = std::getenv("GENECLUST_PIPE_WAIT");
+  if (text != nullptr && *text != '\0') {
+    char* end = nullptr;
+    const double seconds = std::strtod(text, &end);
+    if (*end == '\0' && seconds >= 0 && seconds <= 1e6) return seconds;
+  }
+  return 10;
+}
+
 ByteSource::ByteSource(const std::string& path) : name_(path == "-" ? "standard input" : path) {
   if (path == "-") {
+    if (standard_input_closed())
+      fail(Fault::input_file,
+           "standard input: is closed (give the table as a file, or open standard input)");
     fd_ = STDIN_FILENO;
   } else {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a named pipe would wait for a writer for ever.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) fail(Fault::input_file, path + ": " + std::strerror(errno));
     owns_fd_ = true;
   }
@@ -53,6 +72,15 @@ ByteSource::ByteSource(const std::string& path) : name_(path == "-" ? "standard 
     if (S_ISDIR(info.st_mode)) {
       if (owns_fd_) ::close(fd_);
       fail(Fault::input_file, name_ + ": " + std::strerror(EISDIR));
+    }
+    if (owns_fd_) {
+      try {
+        if (S_ISFIFO(info.st_mode)) wait_for_writer(path);
+      } catch (...) {
+        ::close(fd_);
+        throw;
+      }
+      ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     }
     if (S_ISREG(info.st_mode)) {
       // Standard input may be a file that an earlier reader has partly consumed.
@@ -92,7 +120,7 @@ void ByteSource::detect_compression() {
     got = read_raw_at(0, reinterpret_cast<char*>(head), 2);
   } else {
     while (peeked_count_ < 2) {
-      const std::size_t n = read_raw(peeked_ + peeked_count_, 2 - peeked_count_);
+      const std::size_t n = read_stream(peeked_ + peeked_count_, 2 - peeked_count_);
       if (n == 0) break;
       peeked_count_ += n;
     }
@@ -152,6 +180,43 @@ std::size_t ByteSource::read_raw_at(long long offset, char* buffer, std::size_t 
   return done;
 }
 
+// A named pipe opened without waiting: waits until a program writes to it (or has, and is gone),
+// keeping a byte read meanwhile as the first one of the input.
+void ByteSource::wait_for_writer(const std::string& path) {
+  const double seconds = pipe_wait_seconds();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    pollfd ready{fd_, POLLIN, 0};
+    if (::poll(&ready, 1, 0) > 0) return;  // bytes to read, or a writer has come and gone
+    // With nothing to read, an empty read tells a pipe that no program holds open for
+    // writing (the end of the input) from one whose writer has not written yet.
+    char first = 0;
+    const ssize_t n = ::read(fd_, &first, 1);
+    if (n == 1) {
+      peeked_[0] = first;
+      peeked_count_ = 1;
+      return;
+    }
+    if (n < 0 && errno == EAGAIN) return;
+    if (n < 0 && errno != EINTR) fail(Fault::input_file, name_ + ": " + std::strerror(errno));
+    if (std::chrono::steady_clock::now() >= deadline) {
+      char waited[32];
+      std::snprintf(waited, sizeof waited, "%g", seconds);
+      fail(Fault::input_file, path + ": a named pipe that no program writes to (waited " + waited +
+                                  " s; GENECLUST_PIPE_WAIT sets how long)");
+    }
+    ::poll(&ready, 1, 20);
+  }
+}
+
+std::size_t ByteSource::read_stream(char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer, size);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) fail(Fault::input_file, name_ + ": " + std::strerror(errno));
+  }
+}
+
 // The input's own bytes, compressed or not, in order.
 std::size_t ByteSource::read_raw(char* buffer, std::size_t size) {
   if (peeked_used_ < peeked_count_) {
@@ -164,11 +229,7 @@ std::size_t ByteSource::read_raw(char* buffer, std::size_t size) {
     position_ += static_cast<long long>(n);
     return n;
   }
-  for (;;) {
-    const ssize_t n = ::read(fd_, buffer, size);
-    if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno != EINTR) fail(Fault::input_file, name_ + ": " + std::strerror(errno));
-  }
+  return read_stream(buffer, size);
 }
 
 std::size_t ByteSource::read(char* buffer, std::size_t size) {
@@ -191,16 +252,19 @@ std::size_t ByteSource::inflate_into(char* buffer, std::size_t size) {
       z.stream.next_in = z.input.get();
       z.stream.avail_in = static_cast<unsigned>(got);
     }
-    if (z.stream.avail_in == 0 && z.at_end) {
-      // The input ends: cleanly between two members, or inside one.
-      if (!z.between_members)
-        fail(Fault::input_file, name_ + ": the compressed data ends early (a truncated file?)");
+    if (z.stream.avail_in == 0 && z.at_end && z.between_members) {
+      // The input ends cleanly between two members.
       z.finished = true;
       break;
     }
     const unsigned before = z.stream.avail_out;
+    // Called even when the input has ended: zlib may hold bits of it still to be decoded, and
+    // damage among them is to be found whatever sizes the reads take.
     const int status = inflate(&z.stream, Z_NO_FLUSH);
     z.between_members = false;
+    if (status == Z_BUF_ERROR && z.stream.avail_in == 0 && z.at_end && z.stream.avail_out == before)
+      // zlib can go no further without input that the file does not have.
+      fail(Fault::input_file, name_ + ": the compressed data ends early (a truncated file?)");
     if (status == Z_STREAM_END) {
       // A concatenation of gzip members (as `cat a.gz b.gz` makes) reads as one stream. zlib has
       // checked the member's CRC and length.

@@ -12,11 +12,16 @@
 
 namespace common {
 
+// How long a named pipe given as a file is waited for a writer: GENECLUST_PIPE_WAIT seconds
+// when that is set to a number, else 10.
+double pipe_wait_seconds();
+
 class ByteSource {
  public:
   // Opens `path` ("-": standard input) for reading; fails with Fault::input_file naming it
-  // and the system's reason. A gzip stream is refused with a clear message in a build
-  // without zlib.
+  // and the system's reason, or saying that standard input is closed. A named pipe is read once
+  // a program writes to it: one that none opens within pipe_wait_seconds() is refused. A gzip
+  // stream is refused with a clear message in a build without zlib.
   explicit ByteSource(const std::string& path);
   // Reads `bytes`, which the caller keeps alive and unchanged; messages call it `name`.
   ByteSource(std::string name, std::string_view bytes);
@@ -56,6 +61,8 @@ class ByteSource {
  private:
   void detect_compression();
   std::size_t read_raw(char* buffer, std::size_t size);
+  std::size_t read_stream(char* buffer, std::size_t size);  // from the descriptor itself
+  void wait_for_writer(const std::string& path);
   std::size_t read_raw_at(long long offset, char* buffer, std::size_t size) const;
   std::size_t inflate_into(char* buffer, std::size_t size);
   struct Inflater;

@@ -43,12 +43,18 @@ std::uint64_t parse_tokens(const char*& cursor, const char* const end, const std
         const auto taken = [&, first = t + k](std::uint64_t j, const char* at, const char* after) {
           keep_midpoint<T, keep_midpoints>(block, first + j, at, after, out[first + j - t]);
         };
+        // The tokens of other forms, read whole within the run; one that is no number is left
+        // for the refusal below.
+        const auto other = [](const char* at, const char* after, T& value) {
+          const std::string_view text(at, static_cast<std::size_t>(after - at));
+          return text.size() <= max_token_bytes && parse_real(text, value);
+        };
 #if defined(__x86_64__)
         if (avx2)
-          k += parse_value_run_avx2(p, end, out + k, run - k, taken);
+          k += parse_value_run_avx2(p, end, out + k, run - k, taken, other);
         else
 #endif
-          k += parse_value_run(p, end, out + k, run - k, taken);
+          k += parse_value_run(p, end, out + k, run - k, taken, other);
         if (k == run) break;
         p = skip_separators(p, end);
         if (p == end) {

@@ -3,8 +3,8 @@
 // next token never waits for the number before it and the processor works on several numbers
 // at a time. The commonest tokens, [-]digits[.digits], are read from the masks and the digits'
 // words, with the conversion of parse_real_prefix's quick path (common/table/decimal_value.hpp),
-// so they get the same bits; any other token ends the run, to be read by parse_real_prefix and
-// parse_real as before.
+// so they get the same bits; any other token is read by the caller's general reading, within
+// the run (its place known from the masks) or, when even that refuses it, after the run.
 //
 // parse_value_run works on any processor; parse_value_run_avx2, for processors with AVX2 (and
 // so SSE4.1), finds the masks 32 bytes at a time and gathers a token's digits by one shuffle.
@@ -77,15 +77,16 @@ template <class T>
 }
 
 // Reads up to `count` values from `cursor` on into out[0...], calling taken(k, token, after)
-// for each value out[k] it reads; Tokens gives the blocks' masks and the tokens' values. Stops
-// before a token that Tokens does not read, a token that does not end within its block, and
-// where fewer than value_run_reach bytes are left before `end`. The byte before `cursor` must
-// be a separator (or none). Advances `cursor` to where it stopped: a separator, or the start
-// of the token left.
-template <class Tokens, class T, class Taken>
+// for each value out[k] it reads; Tokens gives the blocks' masks and the tokens' values, and
+// other(token, after, out[k]) reads a token that Tokens does not (true when it did). Stops
+// before a token that neither reads, a token that does not end within its block, and where
+// fewer than value_run_reach bytes are left before `end`. The byte before `cursor` must be a
+// separator (or none). Advances `cursor` to where it stopped: a separator, or the start of the
+// token left.
+template <class Tokens, class T, class Taken, class Other>
 [[gnu::always_inline]] inline std::uint64_t value_run(const char*& cursor, const char* const end,
                                                       T* out, const std::uint64_t count,
-                                                      Taken& taken) {
+                                                      Taken& taken, Other& other) {
   const char* p = cursor;
   std::uint64_t k = 0;
   while (k < count && end - p >= value_run_reach) {
@@ -106,7 +107,7 @@ template <class Tokens, class T, class Taken>
         break;
       }
       const int stop = std::countr_zero(stops);
-      if (!Tokens::value(p, masks, start, stop, out[k])) {
+      if (!Tokens::value(p, masks, start, stop, out[k]) && !other(p + start, p + stop, out[k])) {
         next = p + start;
         done = true;
         break;
@@ -135,10 +136,10 @@ struct PlainTokens {
   }
 };
 
-template <class T, class Taken>
+template <class T, class Taken, class Other>
 std::uint64_t parse_value_run(const char*& cursor, const char* end, T* out, std::uint64_t count,
-                              Taken&& taken) {
-  return value_run<PlainTokens>(cursor, end, out, count, taken);
+                              Taken&& taken, Other&& other) {
+  return value_run<PlainTokens>(cursor, end, out, count, taken, other);
 }
 
 #if defined(__x86_64__)
@@ -187,12 +188,12 @@ struct Avx2Tokens {
   }
 };
 
-template <class T, class Taken>
+template <class T, class Taken, class Other>
 __attribute__((target("avx2"))) std::uint64_t parse_value_run_avx2(const char*& cursor,
                                                                    const char* end, T* out,
                                                                    std::uint64_t count,
-                                                                   Taken&& taken) {
-  return value_run<Avx2Tokens>(cursor, end, out, count, taken);
+                                                                   Taken&& taken, Other&& other) {
+  return value_run<Avx2Tokens>(cursor, end, out, count, taken, other);
 }
 
 #endif

@@ -132,3 +132,27 @@ TEST(CompressedInput, BoundsWhatATinyInputCanMakeTheReaderHold) {
 }
 
 }  // namespace
+
+namespace {
+
+// Found by fuzzing: a member damaged in its last bytes was found "ending early" when the reads
+// were small (zlib held the input's last bits still to be decoded when the file ended) and
+// corrupt when they were large. The same refusal for every size of read now.
+TEST(CompressedInput, DamageInTheLastBitsIsFoundWhateverTheSizeOfTheReads) {
+  const std::string damaged("\x1f\x8b\x08\x00\xc3\x01\xb3\xb3\x01\xb3\xb3\x2b\xb3\xff\x0a\xb3\x23",
+                            17);
+  const std::string why = "packed: corrupt compressed data (invalid distance too far back)";
+  for (std::size_t piece = 1; piece <= 20; ++piece) {
+    common::ByteSource bytes("packed", damaged);
+    EXPECT_EQ(failure_of([&] { read_all(bytes, piece); }), why) << piece << " bytes a read";
+  }
+  for (std::size_t window = 1; window <= 6; ++window) {
+    common::TableReading how;
+    how.window_bytes = window;
+    common::ByteSource table("packed", damaged);
+    EXPECT_EQ(failure_of([&] { common::read_sample_table<double>(table, false, how); }), why)
+        << "windows of " << window << " bytes";
+  }
+}
+
+}  // namespace

@@ -187,19 +187,36 @@ void check_runs(unsigned seeds) {
       while (from > 0 && !plain_separator(text[from - 1])) --from;
       const std::uint64_t count = rng() % 4 == 0 ? 1 + rng() % 5 : 1 + rng() % 400;
       const std::string where = "seed " + std::to_string(seed) + ", from " + std::to_string(from);
-      values_read += expect_plain_runs<T>(
-          text, from, count, [](auto&&... args) { return common::parse_value_run(args...); },
-          where + ", plain");
+      // Other tokens read by parse_real, or by nothing.
+      const auto by_parse_real = [](const char* at, const char* after, T& value) {
+        return common::parse_real(std::string_view(at, static_cast<std::size_t>(after - at)),
+                                  value);
+      };
+      const auto by_nothing = [](const char*, const char*, T&) { return false; };
+      for (const bool others : {false, true}) {
+        const std::string kind = others ? ", other tokens read" : "";
+        values_read += expect_plain_runs<T>(
+            text, from, count,
+            [&](auto&&... args) {
+              return others ? common::parse_value_run(args..., by_parse_real)
+                            : common::parse_value_run(args..., by_nothing);
+            },
+            where + ", plain" + kind);
 #if defined(__x86_64__)
-      if (common::processor_has_avx2())
-        expect_plain_runs<T>(
-            text, from, count, [](auto&&... args) { return common::parse_value_run_avx2(args...); },
-            where + ", AVX2");
+        if (common::processor_has_avx2())
+          expect_plain_runs<T>(
+              text, from, count,
+              [&](auto&&... args) {
+                return others ? common::parse_value_run_avx2(args..., by_parse_real)
+                              : common::parse_value_run_avx2(args..., by_nothing);
+              },
+              where + ", AVX2" + kind);
 #endif
+      }
       if (::testing::Test::HasFailure()) return;
     }
   }
-  EXPECT_GT(values_read, 10000) << "the runs read too little to test much";
+  EXPECT_GT(values_read, 20000) << "the runs read too little to test much";
 }
 
 TEST(ValueRun, DoubleRunsReadWhatParseRealReads) {

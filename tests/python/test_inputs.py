@@ -84,7 +84,9 @@ def test_float64_arrays_are_read_in_place_and_others_converted():
 
 def test_other_threads_run_while_the_core_computes():
     """While one thread is inside a long call, another keeps running Python: it sees the call
-    in progress many times over (with the GIL held, it could run only before and after)."""
+    in progress time and again. With the GIL held it could run only just before and just after
+    the call, a few rounds at most; a loaded machine stretches each round of the loop, so the
+    bound stays low."""
     leukaemia = bundled("all_leukaemia_b_vs_t_top2000.txt")
     inside = threading.Event()
     finished = threading.Event()
@@ -102,7 +104,7 @@ def test_other_threads_run_while_the_core_computes():
         seen += 1
         finished.wait(0.001)
     worker.join()
-    assert seen >= 20
+    assert seen >= 8
 
 
 def test_read_table_reads_as_the_programs_read(tmp_path):

@@ -121,10 +121,10 @@ TEST(ClusterFile, ReadsBackWhatIsWrittenAndRefusesClashes) {
 }
 
 TEST(ClustersTable, ReadsBackWhatIsWritten) {
-  const std::vector<results::ClustersRow> rows = {{1, true, 3, "TP53", 1, 1.0},
-                                                  {1, false, 1, "", -1, 0.75},
-                                                  {1, false, 4, "with blank", 1, 0.25},
-                                                  {2, true, 2, "MYC", 1, 0.5}};
+  const std::vector<results::ClustersRow> rows = {{1, true, 3, "TP53", 1, 1.0, "tumour protein"},
+                                                  {1, false, 1, "", -1, 0.75, ""},
+                                                  {1, false, 4, "with blank", 1, 0.25, ""},
+                                                  {2, true, 2, "MYC", 1, 0.5, "oncogene"}};
   const std::string text =
       written([&](common::TextWriter& out) { results::write_clusters_table(out, rows); });
   const std::vector<results::ClustersRow> back =
@@ -137,6 +137,7 @@ TEST(ClustersTable, ReadsBackWhatIsWritten) {
     EXPECT_EQ(back[i].name, rows[i].name);
     EXPECT_EQ(back[i].sign, rows[i].sign);
     EXPECT_EQ(back[i].relevance, rows[i].relevance);
+    EXPECT_EQ(back[i].description, rows[i].description);
   }
   EXPECT_EQ(results::cluster_count(back), 2);
   EXPECT_EQ(results::cluster_count(results::read_clusters_table(

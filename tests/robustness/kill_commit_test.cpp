@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <string>
@@ -73,6 +74,16 @@ bool strace_works() {
       run_program({"/bin/sh", "-c", "command -v strace >/dev/null && strace -o /dev/null true"})
           .status == 0;
   return works;
+}
+
+// Options for a run under strace: the leak checker of a sanitizer build cannot work under
+// ptrace, so it is turned off there.
+test_support::RunOptions traced_in(const std::string& cwd) {
+  test_support::RunOptions options = test_support::in_dir(cwd);
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  options.env["ASAN_OPTIONS"] =
+      std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
+  return options;
 }
 
 // A program writing a result folder "out" in the working directory from "in.table".
@@ -170,7 +181,7 @@ TEST_P(KillDuringCommit, AtEveryRenameAndRemoval) {
             "-e",     std::string("inject=") + call + ":signal=SIGKILL:when=" + std::to_string(n),
             "--"};
         argv.insert(argv.end(), writer.argv.begin(), writer.argv.end());
-        const RunResult run = run_program(argv, test_support::in_dir(dir.path()));
+        const RunResult run = run_program(argv, traced_in(dir.path()));
         if (run.status == 0) {
           EXPECT_EQ(snapshot(dir.file("out")), c.fresh) << where << ": ran to its end";
           break;

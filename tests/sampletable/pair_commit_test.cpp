@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,6 +59,16 @@ bool strace_works() {
   return works;
 }
 
+// Options for a run under strace: the leak checker of a sanitizer build cannot work under
+// ptrace, so it is turned off there.
+test_support::RunOptions traced_in(const std::string& cwd) {
+  test_support::RunOptions options = test_support::in_dir(cwd);
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  options.env["ASAN_OPTIONS"] =
+      std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
+  return options;
+}
+
 std::vector<std::string> traced(const std::string& injection, std::vector<std::string> argv) {
   std::vector<std::string> all = {"strace", "-f", "-o", "/dev/null", "-e", injection, "--"};
   all.insert(all.end(), argv.begin(), argv.end());
@@ -77,7 +88,7 @@ TEST(PairCommit, TwoRunsOntoOnePairNeverInterleave) {
   // whole meanwhile, or waits for it.
   test_support::RunningProgram slow(
       traced("inject=rename,renameat,renameat2:delay_exit=500000:when=1", convert("first.tsv")),
-      in_dir(dir.path()));
+      traced_in(dir.path()));
   for (int tries = 0; tries < 1000 && read_file(dir.file("n")) == "old names\n"; ++tries)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   ASSERT_EQ(read_file(dir.file("n")), first.names) << "the first run never put its names in place";
@@ -106,7 +117,7 @@ TEST(PairCommit, AKillAtAnyRenameOrRemovalLeavesOnePair) {
       const RunResult run = run_program(
           traced(std::string("inject=") + call + ":signal=SIGKILL:when=" + std::to_string(n),
                  convert("m.tsv")),
-          in_dir(dir.path()));
+          traced_in(dir.path()));
       if (run.status == 0) {
         EXPECT_EQ(pair_in(dir), fresh) << where << ": ran to its end";
         break;

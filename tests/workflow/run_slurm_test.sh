@@ -128,6 +128,8 @@ tables:
     path: $work/all_leukaemia_b_vs_t_top2000.txt
     folds: 4
     seed: 7
+    repeats: 2
+    permutations: 2
   noise:
     path: $work/noise_40x500.txt
     threshold: 0.8
@@ -154,13 +156,13 @@ jobs_named() { # RULE: completed jobs of that rule in the cluster's job log
 }
 
 # Single runs, for the bytes the merged folders must hold.
-single_run() { # TABLE FOLDS SEED THRESHOLD [NAMES]
-  local names=()
-  [ $# -gt 4 ] && names=(-n "$5")
-  "$cv" -f "$work/$1" -k "$2" -s "$3" -t "$4" -j 2 -o "$work/single/$1" "${names[@]}" >/dev/null
+single_run() { # TABLE FOLDS SEED THRESHOLD [OPTIONS...]
+  local table=$1 folds=$2 seed=$3 threshold=$4
+  shift 4
+  "$cv" -f "$work/$table" -k "$folds" -s "$seed" -t "$threshold" -j 2 -o "$work/single/$table" "$@" >/dev/null
 }
-single_run all_leukaemia_b_vs_t_top2000.txt 4 7 0.9
-single_run noise_40x500.txt 3 2 0.8 "$work/noise.names"
+single_run all_leukaemia_b_vs_t_top2000.txt 4 7 0.9 --repeats 2 --permutations 2
+single_run noise_40x500.txt 3 2 0.8 -n "$work/noise.names"
 compare_with_single_runs() { # OUTPUT_FOLDER
   local table input status=0
   for table in leukaemia noise; do
@@ -192,18 +194,21 @@ write_config "$work/merged"
 run_workflow "$source_dir/workflow/profiles/slurm" "$work/run/first.log" ||
   fail "the workflow failed on the Slurm cluster"
 compare_with_single_runs "$work/merged" || fail "the merged results differ from single runs"
-# 5 + 4 fold jobs (fold 0 included), a merge and a report per table, each a job of its own.
+# 5 + 4 fold jobs (fold 0 included), the leukaemia table's second split and two permutations,
+# a merge and a report per table, each a job of its own.
 [ "$(jobs_named fold)" = 9 ] || fail "$(jobs_named fold) fold jobs completed on the cluster, expected 9"
+[ "$(jobs_named split_or_permutation)" = 3 ] ||
+  fail "$(jobs_named split_or_permutation) repeat and permutation jobs, expected 3"
 [ "$(jobs_named merge)" = 2 ] || fail "$(jobs_named merge) merge jobs, expected 2"
 [ "$(jobs_named report)" = 2 ] || fail "$(jobs_named report) report jobs, expected 2"
-echo "the workflow ran as 13 Slurm jobs and its merged folders equal single runs"
+echo "the workflow ran as 16 Slurm jobs and its merged folders equal single runs"
 
 # --- 2. a cancelled fold job: the workflow fails naming the table, and a rerun completes it
 write_config "$work/cancelled"
 run_workflow "$work/held-profile" "$work/run/cancelled.log" &
 workflow=$!
 for _ in $(seq 600); do
-  [ "$(squeue -h -t PD -o %i | wc -l)" -ge 9 ] && break
+  [ "$(squeue -h -t PD -o %i | wc -l)" -ge 12 ] && break
   sleep 0.2
 done
 victim=$(squeue -h -t PD -o '%i %j' | grep -m1 ' geneclust-fold-' || true)
@@ -225,10 +230,11 @@ before=$(wc -l <"$work/log/jobs.txt")
 run_workflow "$source_dir/workflow/profiles/slurm" "$work/run/rerun.log" ||
   fail "the rerun after the cancelled job failed"
 compare_with_single_runs "$work/cancelled" || fail "the rerun's results differ from single runs"
-# Only what was missing ran again: the cancelled fold, and no fold of any other.
-rerun_folds=$(tail -n +"$((before + 1))" "$work/log/jobs.txt" | grep -o 'Name=geneclust-fold-[^ ]*' || true)
+# Only what was missing ran again: the cancelled fold, and no other fold, split or permutation.
+rerun_folds=$(tail -n +"$((before + 1))" "$work/log/jobs.txt" |
+  grep -o 'Name=geneclust-\(fold\|split_or_permutation\)-[^ ]*' || true)
 [ "$rerun_folds" = "Name=geneclust-fold-$victim_table" ] ||
-  fail "the rerun ran the fold jobs '$rerun_folds' instead of the one cancelled ($victim_table)"
+  fail "the rerun ran the jobs '$rerun_folds' instead of the one fold cancelled ($victim_table)"
 echo "a cancelled fold failed the workflow with its table named, and the rerun completed only it"
 
 # --- every daemon stopped, none left behind
