@@ -7,7 +7,6 @@
 #include "api/matrix_input.hpp"
 #include "api/selection_result.hpp"
 #include "geneclust/engine.hpp"
-#include "geneclust/gene_columns.hpp"
 #include "geneclust/normalize.hpp"
 
 namespace api {
@@ -65,8 +64,9 @@ Selection select_on(common::RowMatrix<double>& by_gene,
                     double threshold, common::ThreadPool& pool) {
   const int samples = static_cast<int>(classes.of_sample.size());
   const std::vector<int> labels = labels_of(classes);
-  geneclust::Selection found = geneclust::select_genes(geneclust::GeneColumns(by_gene, samples),
-                                                       labels, classes.count, threshold, &pool);
+  // Lent to the engine, which may group each gene's samples by class meanwhile.
+  geneclust::Selection found =
+      geneclust::select_genes(by_gene, samples, labels, classes.count, threshold, &pool);
   Selection out = selection_result(std::move(found), moments, threshold);
   out.warnings = table_warnings(classes, out);
   return out;

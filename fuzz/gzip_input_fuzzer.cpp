@@ -3,8 +3,6 @@
 // after member, however the reads are cut, or refuses the input when zlib finds it damaged
 // or followed by other bytes; and a table in it reads as its text reads plainly, or is refused
 // when the text is.
-#include <zlib.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,46 +14,12 @@
 #include "common/base/failure.hpp"
 #include "common/table/byte_source.hpp"
 #include "common/table/table_reading.hpp"
+#include "tests/common/gzip_text.hpp"
 
 namespace {
 
 // More text than any table here holds: a bomb, which is no case for this harness.
 constexpr std::size_t most_text = std::size_t{1} << 22;
-
-struct Inflated {
-  bool bomb = false;
-  std::optional<std::string> text;  // nothing when zlib finds the input damaged
-};
-
-// The whole input inflated at once, member after member, as gzip -t checks it.
-Inflated inflate_whole(std::string_view bytes) {
-  Inflated inflated;
-  std::string text;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    z_stream stream{};
-    if (inflateInit2(&stream, 15 + 16) != Z_OK) std::abort();
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + at));
-    stream.avail_in = static_cast<uInt>(bytes.size() - at);
-    int status = Z_OK;
-    while (status == Z_OK) {
-      char out[4096];
-      stream.next_out = reinterpret_cast<Bytef*>(out);
-      stream.avail_out = sizeof out;
-      status = inflate(&stream, Z_NO_FLUSH);
-      text.append(out, sizeof out - stream.avail_out);
-      if (text.size() > most_text) {
-        inflated.bomb = true;
-        status = Z_MEM_ERROR;
-      }
-    }
-    at += stream.total_in;
-    inflateEnd(&stream);
-    if (status != Z_STREAM_END) return inflated;
-  }
-  inflated.text = std::move(text);
-  return inflated;
-}
 
 struct Reading {
   bool read = false;
@@ -84,9 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Inputs that are no gzip stream are read as plain text, which other harnesses cover.
   if (size < 2 || data[0] != 0x1f || data[1] != 0x8b) return -1;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const Inflated inflated = inflate_whole(bytes);
-  if (inflated.bomb) return 0;
-  const std::optional<std::string>& expected = inflated.text;
+  bool bomb = false;
+  const std::optional<std::string> expected =
+      test_support::inflate_members(bytes, most_text, &bomb);
+  if (bomb) return 0;
   // Read in pieces of 1 to 64 bytes, picked by the input's last byte.
   std::optional<std::string> got;
   try {

@@ -35,32 +35,6 @@ std::string reading_of(const std::string& bytes) {
   }
 }
 
-// The whole input inflated at once, member after member, as gzip -t checks it; nothing when
-// zlib finds it damaged or anything but members in it.
-std::optional<std::string> inflate_whole(const std::string& bytes) {
-  std::string text;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    z_stream stream{};
-    if (inflateInit2(&stream, 15 + 16) != Z_OK) return std::nullopt;
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + at));
-    stream.avail_in = static_cast<uInt>(bytes.size() - at);
-    int status = Z_OK;
-    while (status == Z_OK) {
-      char out[4096];
-      stream.next_out = reinterpret_cast<Bytef*>(out);
-      stream.avail_out = sizeof out;
-      status = inflate(&stream, Z_NO_FLUSH);
-      text.append(out, sizeof out - stream.avail_out);
-    }
-    at += stream.total_in;
-    inflateEnd(&stream);
-    if (status != Z_STREAM_END) return std::nullopt;
-  }
-  if (bytes.empty()) return std::nullopt;
-  return text;
-}
-
 // Raw deflate data (no header or trailer) that inflates to its end, and what it gives.
 std::optional<std::string> inflate_raw(const std::string& deflated) {
   z_stream stream{};
@@ -153,7 +127,7 @@ TEST(DamagedGzip, EveryDamageIsRefusedWithItsReason) {
   EXPECT_GT(still_tables, 0);
   for (const Damage& damage : set) {
     SCOPED_TRACE(damage.what);
-    EXPECT_FALSE(inflate_whole(damage.bytes)) << "zlib takes this input as whole";
+    EXPECT_FALSE(test_support::inflate_members(damage.bytes)) << "zlib takes this input as whole";
     const std::string said = reading_of(damage.bytes);
     expect_contains(said, "table.gz: ");
     expect_contains(said, damage.says);
@@ -174,7 +148,7 @@ TEST(DamagedGzip, EveryFlipAndCutIsRefusedExactlyWhenZlibRefusesIt) {
       for (int bit = 0; bit < 8; ++bit) variants.push_back(flipped(packed, at, bit));
     }
     for (const std::string& bytes : variants) {
-      const std::optional<std::string> whole = inflate_whole(bytes);
+      const std::optional<std::string> whole = test_support::inflate_members(bytes);
       const std::string said = reading_of(bytes);
       if (!whole) {
         EXPECT_NE(said, "") << "a damaged input of " << bytes.size() << " bytes was read";
