@@ -36,12 +36,11 @@ Rcpp::List thresholds_to_r(const std::vector<api::ThresholdTrial>& trials) {
     relevant_chosen[i] = t.relevant_chosen;
     mean_chosen[i] = t.mean_chosen;
   }
-  return Rcpp::List::create(Rcpp::Named("seed") = seed, Rcpp::Named("fold") = fold,
-                            Rcpp::Named("threshold") = threshold,
-                            Rcpp::Named("relevant") = relevant, Rcpp::Named("mean") = mean,
-                            Rcpp::Named("samples") = samples,
-                            Rcpp::Named("relevant_chosen") = relevant_chosen,
-                            Rcpp::Named("mean_chosen") = mean_chosen);
+  return Rcpp::List::create(
+      Rcpp::Named("seed") = seed, Rcpp::Named("fold") = fold, Rcpp::Named("threshold") = threshold,
+      Rcpp::Named("relevant") = relevant, Rcpp::Named("mean") = mean,
+      Rcpp::Named("samples") = samples, Rcpp::Named("relevant_chosen") = relevant_chosen,
+      Rcpp::Named("mean_chosen") = mean_chosen);
 }
 
 }  // namespace
@@ -114,17 +113,15 @@ Rcpp::List cross_validation_to_r(const api::CrossValidation& cv, int samples) {
       Rcpp::Named("full") = plus_one(cv.predicted_full),
       Rcpp::Named("relevant") = plus_one(cv.predicted_relevant),
       Rcpp::Named("mean") = plus_one(cv.predicted_mean),
-      Rcpp::Named("accuracy") = Rcpp::List::create(
-          Rcpp::Named("features") = features, Rcpp::Named("selection") = selection,
-          Rcpp::Named("correct") = correct, Rcpp::Named("samples") = samples,
-          Rcpp::Named("accuracy") = accuracy),
+      Rcpp::Named("accuracy") =
+          Rcpp::List::create(Rcpp::Named("features") = features,
+                             Rcpp::Named("selection") = selection, Rcpp::Named("correct") = correct,
+                             Rcpp::Named("samples") = samples, Rcpp::Named("accuracy") = accuracy),
       Rcpp::Named("relevant_tuned") = plus_one(cv.predicted_relevant_tuned),
       Rcpp::Named("mean_tuned") = plus_one(cv.predicted_mean_tuned),
       Rcpp::Named("repeat_correct") = count_matrix(cv.repeat_correct, cv.figures.size()),
-      Rcpp::Named("permutation_correct") =
-          count_matrix(cv.permutation_correct, cv.figures.size()),
-      Rcpp::Named("permuted_means") = cv.permuted_means,
-      Rcpp::Named("p_values") = cv.p_values,
+      Rcpp::Named("permutation_correct") = count_matrix(cv.permutation_correct, cv.figures.size()),
+      Rcpp::Named("permuted_means") = cv.permuted_means, Rcpp::Named("p_values") = cv.p_values,
       Rcpp::Named("thresholds") = thresholds_to_r(cv.thresholds),
       Rcpp::Named("genes") =
           Rcpp::List::create(Rcpp::Named("gene") = gene, Rcpp::Named("leader") = leader,
