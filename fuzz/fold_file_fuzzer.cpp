@@ -1,10 +1,10 @@
 // The fold-file reader and the merge (geneclust-cv --merge) on arbitrary bytes, in memory. The
-// input is one or more fold files (folds, repeats, permutations) separated by NUL bytes. Each is read as it is: it must be read
-// or refused, never crash. Each is read again sealed with the end line that matches its lines,
-// so that mutations reach the fields and the merge rather than stopping at the checksum. The
-// sealed files that read, named by the fold they hold, are merged; a merged run must hold every
-// sample once, in one of its folds, with every prediction among its classes and every correct
-// count within its samples.
+// input is one or more fold files (folds, repeats, permutations) separated by NUL bytes. Each is
+// read as it is: it must be read or refused, never crash. Each is read again sealed with the end
+// line that matches its lines, so that mutations reach the fields and the merge rather than
+// stopping at the checksum. The sealed files that read, named by the part they hold, are merged;
+// a merged run must hold every sample once, in one of its folds, with every prediction among its
+// classes, every round the run declares, and every correct count within its samples.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
