@@ -65,13 +65,15 @@ double least_with_quotient_at_least(double bound, double divisor) {
   const auto holds = [&](std::int64_t k) { return from_order_key(k) / divisor >= quotient; };
   std::int64_t start = order_key(bound);
   const std::int64_t lowest = order_key(-infinity);
-  // The ray nearly always ends within a few doubles of the bound: the next four below are
-  // tested at once (four divisions that need not wait for each other), and the leading run of
-  // those that hold, true then false as keys fall, says where it ends.
+  // The ray nearly always ends at the bound or within a few doubles of it: the double below
+  // is tested first, and when the ray goes on, the next three at once (divisions that need not
+  // wait for each other); the leading run of those that hold, true then false as keys fall,
+  // says where it ends.
   constexpr int near = 4;
   if (static_cast<std::uint64_t>(start) - static_cast<std::uint64_t>(lowest) > near) {
-    int held = 0;
-    for (int d = 1; d <= near; ++d) held += holds(start - d) ? 1 : 0;
+    if (!holds(start - 1)) return bound;
+    int held = 1;
+    for (int d = 2; d <= near; ++d) held += holds(start - d) ? 1 : 0;
     if (held < near) return from_order_key(start - held);
     start -= near;
   }

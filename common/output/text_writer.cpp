@@ -203,6 +203,12 @@ void TextWriter::integer(int value, int width) {
 }
 
 void TextWriter::fixed_width(double value, int width, int precision) {
+  if (width == 0 && used_ + format_fixed_capacity <= capacity) {
+    // Straight into the buffer, with room for the longest text.
+    used_ = static_cast<std::size_t>(format_fixed(buffer_.get() + used_, value, precision) -
+                                     buffer_.get());
+    return;
+  }
   char text[format_fixed_capacity];
   put_padded(text, format_fixed(text, value, precision), width);
 }

@@ -113,6 +113,37 @@ TEST(TextWriter, PadsFieldsAsPrintfWidths) {
   EXPECT_EQ(test_support::read_file(name), expected);
 }
 
+TEST(TextWriter, FormatsNumbersAcrossBufferEndsAsPrintf) {
+  // Enough numbers, of every length, to fill the buffer several times over, through a file and
+  // through text collected in memory.
+  std::mt19937_64 rng(3);
+  std::string expected;
+  std::vector<double> values;
+  for (int i = 0; i < 30000; ++i) {
+    const double value = std::ldexp(std::uniform_real_distribution<double>(-1.0, 1.0)(rng),
+                                    static_cast<int>(rng() % 80) - 20);
+    values.push_back(value);
+    expected += printf_fixed(value, 6) + (i % 7 == 0 ? "\n" : "\t");
+  }
+  const auto write = [&](common::TextWriter& out) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      out.fixed(values[i]);
+      out.text(i % 7 == 0 ? "\n" : "\t");
+    }
+  };
+  test_support::ScratchDir dir;
+  const std::string name = dir.file("numbers.txt");
+  {
+    auto out = common::TextWriter::create(name);
+    write(out);
+    out.close();
+  }
+  EXPECT_EQ(test_support::read_file(name), expected);
+  auto collected = common::TextWriter::in_memory();
+  write(collected);
+  EXPECT_EQ(collected.take_text(), expected);
+}
+
 TEST(TextWriter, KeepsOrderAcrossTextLargerThanItsBuffer) {
   test_support::ScratchDir dir;
   const std::string name = dir.file("big.txt");
