@@ -244,7 +244,7 @@ CvResult cross_validate(const common::SampleTable<double>& table, const InputFlo
         const Unit& unit = units[static_cast<std::size_t>(index)];
         FoldScratch& mine = scratch[static_cast<std::size_t>(worker)];
         const std::vector<int> labellings_here = labellings_of(unit.split);
-        FoldBasis basis;
+        FoldBasis& basis = mine.basis;
         if (unit.fold < 0) {
           std::vector<int> all(n);
           for (int s = 0; s < samples; ++s) all[static_cast<std::size_t>(s)] = s;
