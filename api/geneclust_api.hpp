@@ -175,16 +175,22 @@ struct CvSettings {
   double threshold = 0.9;
   int folds = 0;  // 2 to samples (leave-one-out); 0: 10, or the sample count below 10 samples
   std::uint64_t seed = 1;
+  int repeats = 1;       // splits with the seeds seed, seed + 1, ... (not with leave-one-out)
+  int permutations = 0;  // label permutations of the first split, for the permutation test
+  // Candidate thresholds chosen among inside each fold by inner folds (empty: none); given in
+  // any order, each once, and held in ascending order.
+  std::vector<double> thresholds;
+  int inner_folds = 5;  // 2 to a fold's training samples
 };
 
 // The fold of every sample as geneclust-cv deals them: stratified by class with a seeded
 // shuffle, or sample s alone in fold s when `folds` equals the sample count.
 std::vector<int> assign_folds(const Classes& classes, int folds, std::uint64_t seed);
 
-// One of the five figures, named as in cv_accuracy.tsv.
+// One of the figures, named as in cv_accuracy.tsv.
 struct Figure {
   const char* features;   // "full", "relevant", "mean"
-  const char* selection;  // "none", "inside_folds", "all_samples"
+  const char* selection;  // "none", "inside_folds", "all_samples", "inside_folds_tuned"
   int correct = 0;
   float accuracy = 0.0f;  // percent, in single precision, as the file and summary show it
 };
@@ -197,6 +203,19 @@ struct GeneCounts {
   int top = 0;     // folds in which it stood among the first k of the relevance order
 };
 
+// One candidate threshold's correct inner votes in one fold of one split, as cv_thresholds.tsv
+// holds them.
+struct ThresholdTrial {
+  std::uint64_t seed = 0;  // of the split
+  int fold = 0;            // from 0
+  double threshold = 0.0;
+  int relevant = 0;  // correct inner votes on the relevant genes
+  int mean = 0;      // and on the cluster mean genes
+  int samples = 0;   // the fold's training samples
+  bool relevant_chosen = false;
+  bool mean_chosen = false;
+};
+
 struct CrossValidation {
   CvSettings settings;  // with the fold count resolved
   std::vector<int> fold_of_sample;
@@ -205,14 +224,27 @@ struct CrossValidation {
   std::vector<int> predicted_full;
   std::vector<int> predicted_relevant;
   std::vector<int> predicted_mean;
-  std::array<Figure, 5> figures;      // in the order of cv_accuracy.tsv
-  std::vector<GeneCounts> genes;      // the genes chosen in any fold, in gene order
-  Selection whole;                    // the selection on all samples, as geneclust makes it
-  std::vector<std::string> warnings;  // what geneclust-cv warns of, as Selection::warnings
+  // With thresholds, on the relevant and mean genes selected at the chosen ones (else empty).
+  std::vector<int> predicted_relevant_tuned;
+  std::vector<int> predicted_mean_tuned;
+  std::vector<Figure> figures;  // in the order of cv_accuracy.tsv: five, seven with thresholds
+  // With repeats, every split's correct counts of every figure, the first split first.
+  std::vector<std::vector<int>> repeat_correct;
+  // With permutations, every permuted run's correct counts of every figure, and each figure's
+  // mean and p-value, (1 + runs at least as often correct) / (1 + permutations).
+  std::vector<std::vector<int>> permutation_correct;
+  std::vector<double> permuted_means;  // the mean of the runs' 100 * correct / samples
+  std::vector<double> p_values;
+  std::vector<ThresholdTrial> thresholds;  // every split, fold and candidate, in that order
+  std::vector<GeneCounts> genes;           // the genes chosen in any fold, in gene order
+  Selection whole;                         // the selection on all samples, as geneclust makes it
+  std::vector<std::string> warnings;       // what geneclust-cv warns of, as Selection::warnings
 };
 
-// geneclust-cv's whole run on `x`: refuses what it refuses (an empty matrix, a value that is
-// not finite, a fold count out of range).
+// geneclust-cv's whole run on `x`, with its repeats, permutation test and thresholds chosen
+// inside the folds when the settings ask for them: refuses what it refuses (an empty matrix, a
+// value that is not finite, a fold count out of range, repeats of leave-one-out, a threshold
+// given twice, more inner folds than a fold's training samples).
 CrossValidation cross_validate(const Matrix& x, const Classes& classes, const CvSettings& settings,
                                int threads = 0);
 

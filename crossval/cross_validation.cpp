@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/table/row_matrix.hpp"
+#include "crossval/cv_plan.hpp"
 #include "crossval/fold_basis.hpp"
 #include "crossval/folds.hpp"
 #include "crossval/full_distances.hpp"
@@ -108,48 +109,6 @@ void add_counts(const FoldOutcome& fold, const Labelling& labelling, Scores& sco
   scores.mean_tuned += correct(fold.mean_tuned);
 }
 
-// A piece of work: one fold of one split (or the selection on all samples) under a run of
-// labellings, which share the fold's basis.
-struct Unit {
-  int split = 0;  // the repeat
-  int fold = -1;  // -1: the selection on all samples
-  int first = 0;  // into the split's labellings
-  int count = 0;
-};
-
-// What the run, or its part, computes.
-struct Plan {
-  std::vector<int> splits;            // repeats, 0 the first split
-  std::optional<int> one_fold;        // of the first split
-  bool whole = false;                 // the selection on all samples
-  std::vector<int> first_labellings;  // of the first split and the whole: 0 the table's own
-};
-
-Plan plan_of(const CvSettings& settings, const std::optional<CvPart>& only) {
-  Plan plan;
-  using Kind = CvPart::Kind;
-  if (!only) {
-    for (int r = 0; r < settings.repeats; ++r) plan.splits.push_back(r);
-    for (int p = 0; p <= settings.permutations; ++p) plan.first_labellings.push_back(p);
-    plan.whole = true;
-  } else if (only->kind == Kind::fold) {
-    plan.first_labellings = {0};
-    if (only->index == 0) {
-      plan.whole = true;
-    } else {
-      plan.splits = {0};
-      plan.one_fold = only->index - 1;
-    }
-  } else if (only->kind == Kind::repeat) {
-    plan.splits = {only->index};
-  } else {
-    plan.splits = {0};
-    plan.first_labellings = {only->index};
-    plan.whole = true;
-  }
-  return plan;
-}
-
 }  // namespace
 
 void score_folds(CvResult& result, const common::ClassSymbols<int>& classes) {
@@ -161,25 +120,158 @@ void score_folds(CvResult& result, const common::ClassSymbols<int>& classes) {
   for (const FoldOutcome& fold : result.folds) add_counts(fold, labelling, scores);
 }
 
+namespace {
+
+// One cross-validation as it runs: what it shares, where each unit's outcome goes, and the
+// counts of the further rounds by fold, summed once every unit is in.
+class Run {
+ public:
+  Run(const common::SampleTable<double>& table, const InputFloats& floats,
+      const common::ClassSymbols<int>& classes, const CvSettings& settings, const Plan& plan,
+      common::ThreadPool& pool, std::span<const float> matrix, CvResult& result)
+      : table_(table),
+        floats_(floats),
+        classes_(classes),
+        settings_(settings),
+        plan_(plan),
+        setup_{&table, &floats, settings.threshold, settings.thresholds, settings.inner_folds,
+               matrix, &pool},
+        result_(result) {
+    const auto folds = static_cast<std::size_t>(settings.folds);
+    members_.resize(static_cast<std::size_t>(settings.repeats));
+    for (int r : plan.splits)
+      members_[static_cast<std::size_t>(r)] =
+          fold_members(r == 0 ? result.fold_of_sample
+                              : assign_folds(classes.sample_class, settings.folds,
+                                             settings.seed + static_cast<std::uint64_t>(r)),
+                       settings.folds);
+    result.folds.resize(folds);
+    result.repeats.assign(static_cast<std::size_t>(settings.repeats - 1), RoundResult{});
+    for (RoundResult& repeat : result.repeats) repeat.tunings.resize(folds);
+    result.permutations.assign(static_cast<std::size_t>(settings.permutations), RoundResult{});
+    repeat_folds_.assign(result.repeats.size(), std::vector<Scores>(folds));
+    permutation_folds_.assign(result.permutations.size(), std::vector<Scores>(folds));
+  }
+
+  // Runs unit `index` with the scratch of `worker`.
+  void run_unit(int index, FoldScratch& scratch) {
+    const Unit& unit = plan_.units[static_cast<std::size_t>(index)];
+    const std::vector<int> labellings = plan_.labellings_of(unit.split);
+    const FoldBasis& basis = basis_of(unit, scratch);
+    for (int i = unit.first; i < unit.first + unit.count; ++i) {
+      const int l = labellings[static_cast<std::size_t>(i)];
+      const Labelling labelling = labelling_of_run(l);
+      if (unit.fold < 0)
+        record_whole(run_whole(setup_, basis, labelling, scratch), basis, l);
+      else
+        record_fold(run_fold(setup_, basis, labelling, unit.fold,
+                             settings_.seed + static_cast<std::uint64_t>(unit.split), scratch),
+                    labelling, unit, l);
+    }
+  }
+
+  // The scores of the further rounds, from their folds'.
+  void sum_rounds() {
+    const auto sum_folds = [](const std::vector<Scores>& by_fold, Scores& into) {
+      for (const Scores& fold : by_fold) {
+        into.full += fold.full;
+        into.relevant_inside += fold.relevant_inside;
+        into.mean_inside += fold.mean_inside;
+        into.relevant_tuned += fold.relevant_tuned;
+        into.mean_tuned += fold.mean_tuned;
+      }
+    };
+    for (std::size_t r = 0; r < result_.repeats.size(); ++r) {
+      Scores& scores = result_.repeats[r].scores;
+      sum_folds(repeat_folds_[r], scores);
+      // The selection on all samples is the same for every split.
+      scores.relevant_all_samples = result_.scores.relevant_all_samples;
+      scores.mean_all_samples = result_.scores.mean_all_samples;
+    }
+    for (std::size_t p = 0; p < result_.permutations.size(); ++p)
+      sum_folds(permutation_folds_[p], result_.permutations[p].scores);
+  }
+
+ private:
+  // The table's own labels (0), or permutation `l`, made when needed: a few thousand
+  // permutations need not all be held at once.
+  Labelling labelling_of_run(int l) const {
+    if (l == 0) return Labelling{table_.labels, classes_};
+    return labelling_of(
+        permuted_labels(table_.labels, result_.fold_of_sample, settings_.folds, settings_.seed, l));
+  }
+
+  // The unit's basis, in the storage of the scratch's.
+  const FoldBasis& basis_of(const Unit& unit, FoldScratch& scratch) const {
+    const int samples = table_.samples;
+    FoldBasis& basis = scratch.basis;
+    if (unit.fold < 0) {
+      std::vector<int> all(static_cast<std::size_t>(samples));
+      for (int s = 0; s < samples; ++s) all[static_cast<std::size_t>(s)] = s;
+      prepare_basis(table_, {}, std::move(all), "", basis);
+      return basis;
+    }
+    std::vector<int> held =
+        members_[static_cast<std::size_t>(unit.split)][static_cast<std::size_t>(unit.fold)];
+    std::vector<int> training = all_but(samples, held);
+    const std::string where =
+        (unit.split == 0 ? "" : "repeat " + std::to_string(unit.split) + ", ") + "fold " +
+        std::to_string(unit.fold + 1) + ": ";
+    prepare_basis(table_, std::move(held), std::move(training), where, basis);
+    if (setup_.full_distances.empty()) {
+      basis.distance_rows.resize(basis.held.size() * static_cast<std::size_t>(samples));
+      full_distance_block(floats_, samples, table_.genes, basis.held, basis.distance_rows.data(),
+                          scratch.chunk);
+    }
+    return basis;
+  }
+
+  void record_whole(WholeOutcome whole, const FoldBasis& basis, int l) {
+    Scores& scores =
+        l == 0 ? result_.scores : result_.permutations[static_cast<std::size_t>(l - 1)].scores;
+    scores.relevant_all_samples = whole.relevant_correct;
+    scores.mean_all_samples = whole.mean_correct;
+    if (l != 0) return;
+    result_.whole = std::move(whole.selection);
+    result_.whole_moments = basis.moments;
+    result_.whole_relevant = std::move(whole.relevant);
+    result_.whole_mean = std::move(whole.mean);
+  }
+
+  void record_fold(FoldOutcome outcome, const Labelling& labelling, const Unit& unit, int l) {
+    const auto f = static_cast<std::size_t>(unit.fold);
+    if (unit.split > 0) {
+      const auto r = static_cast<std::size_t>(unit.split - 1);
+      add_counts(outcome, labelling, repeat_folds_[r][f]);
+      result_.repeats[r].tunings[f] = std::move(outcome.tuning);
+    } else if (l > 0) {
+      add_counts(outcome, labelling, permutation_folds_[static_cast<std::size_t>(l - 1)][f]);
+    } else {
+      result_.folds[f] = std::move(outcome);
+    }
+  }
+
+  const common::SampleTable<double>& table_;
+  const InputFloats& floats_;
+  const common::ClassSymbols<int>& classes_;
+  const CvSettings& settings_;
+  const Plan& plan_;
+  const CvSetup setup_;
+  CvResult& result_;
+  std::vector<std::vector<std::vector<int>>> members_;  // by split, fold: its samples
+  std::vector<std::vector<Scores>> repeat_folds_, permutation_folds_;  // by round, fold
+};
+
+}  // namespace
+
 CvResult cross_validate(const common::SampleTable<double>& table, const InputFloats& floats,
                         const common::ClassSymbols<int>& classes, const CvSettings& settings,
                         common::ThreadPool& pool, const std::function<void(int, int)>& on_done,
                         std::optional<CvPart> only) {
-  const int samples = table.samples;
-  const auto n = static_cast<std::size_t>(samples);
-  const int folds = settings.folds;
-  const Plan plan = plan_of(settings, only);
+  const auto n = static_cast<std::size_t>(table.samples);
+  const Plan plan = plan_of(settings, only, pool.size());
   CvResult result;
-  result.fold_of_sample = assign_folds(classes.sample_class, folds, settings.seed);
-
-  // The labellings: the table's own and the permutations asked for.
-  std::vector<Labelling> labellings(static_cast<std::size_t>(settings.permutations) + 1);
-  labellings[0].labels = table.labels;
-  labellings[0].classes = classes;
-  for (int p : plan.first_labellings)
-    if (p > 0)
-      labellings[static_cast<std::size_t>(p)] = labelling_of(
-          permuted_labels(table.labels, result.fold_of_sample, folds, settings.seed, p));
+  result.fold_of_sample = assign_folds(classes.sample_class, settings.folds, settings.seed);
 
   std::vector<FoldScratch> scratch(static_cast<std::size_t>(pool.size()));
   std::vector<float> matrix;
@@ -187,141 +279,27 @@ CvResult cross_validate(const common::SampleTable<double>& table, const InputFlo
   if (!(only && only->kind == CvPart::Kind::fold) &&
       n * n * sizeof(float) <= full_matrix_budget_bytes)
     matrix = full_distance_matrix(table, floats, pool, scratch);
-  const CvSetup setup{
-      &table, &floats, settings.threshold, settings.thresholds, settings.inner_folds,
-      matrix, &pool};
 
-  // The folds of every split, and the pieces of work. A fold's labellings are cut into a few
-  // runs, so that the threads have work while each run reuses its fold's basis.
-  std::vector<std::vector<std::vector<int>>> members(static_cast<std::size_t>(settings.repeats));
-  for (int r : plan.splits)
-    members[static_cast<std::size_t>(r)] =
-        fold_members(r == 0 ? result.fold_of_sample
-                            : assign_folds(classes.sample_class, folds,
-                                           settings.seed + static_cast<std::uint64_t>(r)),
-                     folds);
-  const auto labellings_of = [&](int split) {
-    return split == 0 ? plan.first_labellings : std::vector<int>{0};
-  };
-  std::vector<Unit> units;
-  int selections = 0;
-  const auto add_units = [&](int split, int fold, int labelling_count) {
-    const int pieces = std::clamp(3 * pool.size() / (folds + 1), 1, labelling_count);
-    const int per_piece = (labelling_count + pieces - 1) / pieces;
-    for (int first = 0; first < labelling_count; first += per_piece)
-      units.push_back({split, fold, first, std::min(per_piece, labelling_count - first)});
-    selections += labelling_count;
-  };
-  for (int r : plan.splits) {
-    const int count = static_cast<int>(labellings_of(r).size());
-    for (int f = 0; f < folds; ++f)
-      if (!plan.one_fold || *plan.one_fold == f) add_units(r, f, count);
-    if (r == 0 && plan.whole) add_units(0, -1, static_cast<int>(plan.first_labellings.size()));
-  }
-  if (plan.splits.empty() && plan.whole)
-    add_units(0, -1, static_cast<int>(plan.first_labellings.size()));
-
-  result.folds.resize(static_cast<std::size_t>(folds));
-  result.repeats.assign(static_cast<std::size_t>(settings.repeats - 1), RoundResult{});
-  for (RoundResult& repeat : result.repeats) repeat.tunings.resize(static_cast<std::size_t>(folds));
-  result.permutations.assign(static_cast<std::size_t>(settings.permutations), RoundResult{});
-  // Counts by (round, fold), summed once every piece is in, in a fixed order.
-  std::vector<std::vector<Scores>> repeat_folds(
-      result.repeats.size(), std::vector<Scores>(static_cast<std::size_t>(folds)));
-  std::vector<std::vector<Scores>> permutation_folds(
-      result.permutations.size(), std::vector<Scores>(static_cast<std::size_t>(folds)));
-
+  Run run(table, floats, classes, settings, plan, pool, matrix, result);
   std::mutex progress;
   int done = 0;
-  const int tasks = static_cast<int>(units.size());
+  const int tasks = static_cast<int>(plan.units.size());
   // A selection reads every value several times over: ranking, similarities, trials.
   const int width = pool.threads_for(
-      static_cast<double>(selections) * samples * table.genes * 16.0 *
+      static_cast<double>(plan.selections) * table.samples * table.genes * 16.0 *
       (1.0 + static_cast<double>(settings.thresholds.size()) * settings.inner_folds));
   pool.run(
       tasks,
       [&](int index, int worker) {
-        const Unit& unit = units[static_cast<std::size_t>(index)];
-        FoldScratch& mine = scratch[static_cast<std::size_t>(worker)];
-        const std::vector<int> labellings_here = labellings_of(unit.split);
-        FoldBasis& basis = mine.basis;
-        if (unit.fold < 0) {
-          std::vector<int> all(n);
-          for (int s = 0; s < samples; ++s) all[static_cast<std::size_t>(s)] = s;
-          prepare_basis(table, {}, std::move(all), "", basis);
-        } else {
-          std::vector<int> held =
-              members[static_cast<std::size_t>(unit.split)][static_cast<std::size_t>(unit.fold)];
-          std::vector<int> training = all_but(samples, held);
-          const std::string where =
-              (unit.split == 0 ? "" : "repeat " + std::to_string(unit.split) + ", ") + "fold " +
-              std::to_string(unit.fold + 1) + ": ";
-          prepare_basis(table, std::move(held), std::move(training), where, basis);
-          if (matrix.empty()) {
-            basis.distance_rows.resize(basis.held.size() * n);
-            full_distance_block(floats, samples, table.genes, basis.held,
-                                basis.distance_rows.data(), mine.chunk);
-          }
-        }
-        for (int i = unit.first; i < unit.first + unit.count; ++i) {
-          const int l = labellings_here[static_cast<std::size_t>(i)];
-          const Labelling& labelling = labellings[static_cast<std::size_t>(l)];
-          if (unit.fold < 0) {
-            WholeOutcome whole = run_whole(setup, basis, labelling, mine);
-            if (l == 0) {
-              result.whole = std::move(whole.selection);
-              result.whole_moments = basis.moments;
-              result.whole_relevant = std::move(whole.relevant);
-              result.whole_mean = std::move(whole.mean);
-              result.scores.relevant_all_samples = whole.relevant_correct;
-              result.scores.mean_all_samples = whole.mean_correct;
-            } else {
-              Scores& scores = result.permutations[static_cast<std::size_t>(l - 1)].scores;
-              scores.relevant_all_samples = whole.relevant_correct;
-              scores.mean_all_samples = whole.mean_correct;
-            }
-            continue;
-          }
-          FoldOutcome outcome =
-              run_fold(setup, basis, labelling, unit.fold,
-                       settings.seed + static_cast<std::uint64_t>(unit.split), mine);
-          const auto f = static_cast<std::size_t>(unit.fold);
-          if (unit.split > 0) {
-            const auto r = static_cast<std::size_t>(unit.split - 1);
-            add_counts(outcome, labelling, repeat_folds[r][f]);
-            result.repeats[r].tunings[f] = std::move(outcome.tuning);
-          } else if (l > 0) {
-            add_counts(outcome, labelling, permutation_folds[static_cast<std::size_t>(l - 1)][f]);
-          } else {
-            result.folds[f] = std::move(outcome);
-          }
-        }
+        run.run_unit(index, scratch[static_cast<std::size_t>(worker)]);
         if (on_done) {
           std::lock_guard<std::mutex> lock(progress);
           on_done(++done, tasks);
         }
       },
       width);
-
   score_folds(result, classes);
-  const auto sum_folds = [](const std::vector<Scores>& by_fold, Scores& into) {
-    for (const Scores& fold : by_fold) {
-      into.full += fold.full;
-      into.relevant_inside += fold.relevant_inside;
-      into.mean_inside += fold.mean_inside;
-      into.relevant_tuned += fold.relevant_tuned;
-      into.mean_tuned += fold.mean_tuned;
-    }
-  };
-  for (std::size_t r = 0; r < result.repeats.size(); ++r) {
-    Scores& scores = result.repeats[r].scores;
-    sum_folds(repeat_folds[r], scores);
-    // The selection on all samples is the same for every split.
-    scores.relevant_all_samples = result.scores.relevant_all_samples;
-    scores.mean_all_samples = result.scores.mean_all_samples;
-  }
-  for (std::size_t p = 0; p < result.permutations.size(); ++p)
-    sum_folds(permutation_folds[p], result.permutations[p].scores);
+  run.sum_rounds();
   return result;
 }
 

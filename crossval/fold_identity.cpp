@@ -39,6 +39,13 @@ std::string in_range() {
   return "";
 }
 
+// The pieces one after another (a sum of strings that gcc 12 warns about wrongly).
+std::string joined(std::initializer_list<std::string_view> pieces) {
+  std::string text;
+  for (std::string_view piece : pieces) text += piece;
+  return text;
+}
+
 // "none", or the candidate thresholds in ascending order, separated by commas.
 std::string thresholds_text(const std::vector<double>& thresholds) {
   if (thresholds.empty()) return "none";
@@ -74,28 +81,30 @@ constexpr IdentityField fields[] = {
     {"samples", [](const RunIdentity& r) { return std::to_string(r.samples); },
      [](std::string_view t, RunIdentity& r) { return whole_number(t, r.samples); },
      [](const RunIdentity& r) {
-       return r.samples >= 1 ? in_range() : "the run has " + std::to_string(r.samples) + " samples";
+       return r.samples >= 1 ? in_range()
+                             : joined({"the run has ", std::to_string(r.samples), " samples"});
      }},
     {"genes", [](const RunIdentity& r) { return std::to_string(r.genes); },
      [](std::string_view t, RunIdentity& r) { return whole_number(t, r.genes); },
      [](const RunIdentity& r) {
-       return r.genes >= 1 ? in_range() : "the run has " + std::to_string(r.genes) + " genes";
+       return r.genes >= 1 ? in_range()
+                           : joined({"the run has ", std::to_string(r.genes), " genes"});
      }},
     {"classes", [](const RunIdentity& r) { return std::to_string(r.classes); },
      [](std::string_view t, RunIdentity& r) { return whole_number(t, r.classes); },
      [](const RunIdentity& r) {
        return r.classes >= 1 && r.classes <= r.samples
                   ? in_range()
-                  : "the run has " + std::to_string(r.classes) + " classes for " +
-                        std::to_string(r.samples) + " samples";
+                  : joined({"the run has ", std::to_string(r.classes), " classes for ",
+                            std::to_string(r.samples), " samples"});
      }},
     {"folds", [](const RunIdentity& r) { return std::to_string(r.folds); },
      [](std::string_view t, RunIdentity& r) { return whole_number(t, r.folds); },
      [](const RunIdentity& r) {
        return r.folds >= 2 && r.folds <= r.samples
                   ? in_range()
-                  : "the run has " + std::to_string(r.folds) + " folds for " +
-                        std::to_string(r.samples) + " samples";
+                  : joined({"the run has ", std::to_string(r.folds), " folds for ",
+                            std::to_string(r.samples), " samples"});
      }},
     {"seed", [](const RunIdentity& r) { return std::to_string(r.seed); },
      [](std::string_view t, RunIdentity& r) { return whole_number(t, r.seed); },
@@ -106,17 +115,18 @@ constexpr IdentityField fields[] = {
     {"repeats", [](const RunIdentity& r) { return std::to_string(r.repeats); },
      [](std::string_view t, RunIdentity& r) { return whole_number(t, r.repeats); },
      [](const RunIdentity& r) {
-       if (r.repeats < 1) return "the run has " + std::to_string(r.repeats) + " repeats";
+       if (r.repeats < 1) return joined({"the run has ", std::to_string(r.repeats), " repeats"});
        return r.repeats == 1 || r.folds < r.samples
                   ? in_range()
-                  : "the run has " + std::to_string(r.repeats) + " repeats of leave-one-out";
+                  : joined(
+                        {"the run has ", std::to_string(r.repeats), " repeats of leave-one-out"});
      }},
     {"permutations", [](const RunIdentity& r) { return std::to_string(r.permutations); },
      [](std::string_view t, RunIdentity& r) { return whole_number(t, r.permutations); },
      [](const RunIdentity& r) {
        return r.permutations >= 0
                   ? in_range()
-                  : "the run has " + std::to_string(r.permutations) + " permutations";
+                  : joined({"the run has ", std::to_string(r.permutations), " permutations"});
      }},
     {"thresholds", [](const RunIdentity& r) { return thresholds_text(r.thresholds); },
      [](std::string_view t, RunIdentity& r) { return read_thresholds(t, r.thresholds); },
@@ -128,8 +138,8 @@ constexpr IdentityField fields[] = {
        const int training = r.samples - (r.samples + r.folds - 1) / r.folds;
        return r.inner_folds >= 2 && (r.thresholds.empty() || r.inner_folds <= training)
                   ? in_range()
-                  : "the run has " + std::to_string(r.inner_folds) + " inner folds for " +
-                        std::to_string(training) + " training samples";
+                  : joined({"the run has ", std::to_string(r.inner_folds), " inner folds for ",
+                            std::to_string(training), " training samples"});
      }},
 };
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <future>
 #include <optional>
 #include <string>
@@ -207,6 +208,37 @@ void write_part(common::ResultSet& set, const RunOutcome& run, const CvPart& par
     set.commit();
 }
 
+// A line on standard error as each piece of work finishes, when it is a terminal and the run is
+// not a job.
+std::function<void(int, int)> progress_line(const CvSettings& settings,
+                                            const std::optional<CvPart>& part) {
+  if (::isatty(STDERR_FILENO) != 1 || part) return {};
+  const bool plain =
+      settings.repeats == 1 && settings.permutations == 0 && settings.thresholds.empty();
+  return [plain](int done, int total) {
+    std::fprintf(stderr,
+                 plain ? "geneclust-cv: %d of %d selections done\n"
+                       : "geneclust-cv: %d of %d parts of the work done\n",
+                 done, total);
+  };
+}
+
+// A job's one line: "geneclust-cv: fold 3 of 10 written to DIR/cv_fold-3.tsv".
+void tell_part_written(common::TextWriter& out, const CvPart& part, const CvSettings& settings,
+                       const common::ResultSet& results) {
+  const bool fold = part.kind == CvPart::Kind::fold;
+  const bool repeat = part.kind == CvPart::Kind::repeat;
+  out.text(std::string("geneclust-cv: ") +
+           (fold     ? "fold "
+            : repeat ? "repeat "
+                     : "permutation ") +
+           std::to_string(part.index) + " of " +
+           std::to_string(fold     ? settings.folds
+                          : repeat ? settings.repeats - 1
+                                   : settings.permutations) +
+           " written to " + results.shown(part_file_name(part)) + "\n");
+}
+
 }  // namespace
 
 void run_on_table(const CvOptions& options, int argc, char** argv, common::TextWriter& out) {
@@ -241,19 +273,8 @@ void run_on_table(const CvOptions& options, int argc, char** argv, common::TextW
   std::future<std::optional<results::InputFingerprint>> fingerprint =
       fingerprint_beside(options.table, threads);
   const InputFloats floats(table, midpoint_readings);
-  const bool show_progress = ::isatty(STDERR_FILENO) == 1 && !part;
-  const bool plain =
-      settings.repeats == 1 && settings.permutations == 0 && settings.thresholds.empty();
-  const CvResult result = cross_validate(
-      table, floats, classes, settings, pool,
-      [&](int done, int total) {
-        if (show_progress)
-          std::fprintf(stderr,
-                       plain ? "geneclust-cv: %d of %d selections done\n"
-                             : "geneclust-cv: %d of %d parts of the work done\n",
-                       done, total);
-      },
-      part);
+  const CvResult result =
+      cross_validate(table, floats, classes, settings, pool, progress_line(settings, part), part);
   results::RunRecord record =
       geneclust::make_run_record("geneclust-cv", argc, argv, options.table, fingerprint.get(),
                                  table.samples, table.genes, table.classes, settings.threshold);
@@ -264,15 +285,7 @@ void run_on_table(const CvOptions& options, int argc, char** argv, common::TextW
     write_part(results, run, *part, shown_table, pool);
     if (part->kind == CvPart::Kind::fold && part->index == 0)
       warn_if_little_information(result.whole, options.table);
-    out.text("geneclust-cv: " +
-             std::string(part->kind == CvPart::Kind::fold     ? "fold "
-                         : part->kind == CvPart::Kind::repeat ? "repeat "
-                                                              : "permutation ") +
-             std::to_string(part->index) + " of " +
-             std::to_string(part->kind == CvPart::Kind::fold     ? settings.folds
-                            : part->kind == CvPart::Kind::repeat ? settings.repeats - 1
-                                                                 : settings.permutations) +
-             " written to " + results.shown(part_file_name(*part)) + "\n");
+    tell_part_written(out, *part, settings, results);
     return;
   }
 

@@ -1,10 +1,10 @@
 // The fold-file reader and the merge (geneclust-cv --merge) on arbitrary bytes, in memory. The
-// input is one or more fold files separated by NUL bytes. Each is read as it is: it must be read
-// or refused, never crash. Each is read again sealed with the end line that matches its lines,
-// so that mutations reach the fields and the merge rather than stopping at the checksum. The
-// sealed files that read, named by the fold they hold, are merged; a merged run must hold every
-// sample once, in one of its folds, with every prediction among its classes and every correct
-// count within its samples.
+// input is one or more fold files (folds, repeats, permutations) separated by NUL bytes. Each is
+// read as it is: it must be read or refused, never crash. Each is read again sealed with the end
+// line that matches its lines, so that mutations reach the fields and the merge rather than
+// stopping at the checksum. The sealed files that read, named by the part they hold, are merged;
+// a merged run must hold every sample once, in one of its folds, with every prediction among its
+// classes, every round the run declares, and every correct count within its samples.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -72,10 +72,16 @@ void check(const crossval::MergedRun& merged) {
         if (c < 0 || c >= run.classes) std::abort();
     }
   }
-  const crossval::Scores& scores = merged.result.scores;
-  for (int count : {scores.full, scores.relevant_inside, scores.mean_inside,
-                    scores.relevant_all_samples, scores.mean_all_samples})
-    if (count < 0 || count > run.samples) std::abort();
+  std::vector<const crossval::Scores*> scores = {&merged.result.scores};
+  for (const auto& round : merged.result.repeats) scores.push_back(&round.scores);
+  for (const auto& round : merged.result.permutations) scores.push_back(&round.scores);
+  if (merged.result.repeats.size() != static_cast<std::size_t>(run.repeats - 1) ||
+      merged.result.permutations.size() != static_cast<std::size_t>(run.permutations))
+    std::abort();
+  for (const crossval::Scores* s : scores)
+    for (int count : {s->full, s->relevant_inside, s->mean_inside, s->relevant_all_samples,
+                      s->mean_all_samples, s->relevant_tuned, s->mean_tuned})
+      if (count < 0 || count > run.samples) std::abort();
 }
 
 }  // namespace
@@ -83,8 +89,9 @@ void check(const crossval::MergedRun& merged) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::vector<crossval::FoldFile> files;
-  // The first few pieces, enough for a complete set of two or three folds.
-  constexpr std::size_t most_pieces = 4;
+  // The first few pieces, enough for a complete set of two folds with a repeat and a
+  // permutation.
+  constexpr std::size_t most_pieces = 6;
   for (std::size_t from = 0, pieces = 0; pieces++ < most_pieces;) {
     const std::size_t nul = bytes.find('\0', from);
     const std::string_view piece =
@@ -92,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     crossval::FoldFile file;
     // A whole file reads as it is; a damaged one is read again sealed.
     if (read(piece, file) || read(sealed(piece), file)) {
-      file.name = crossval::fold_file_name(file.fold);
+      file.name = crossval::part_file_name(file.part);
       files.push_back(std::move(file));
     }
     if (nul == std::string_view::npos) break;

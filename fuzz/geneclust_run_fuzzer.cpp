@@ -41,19 +41,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   char f[] = "-f";
   char t[] = "-t";
   char* argv[] = {program, f, path, t, threshold, nullptr};
-  // Results of an earlier input must not pass for this run's.
-  std::remove("actualgenes.txt");
-  std::remove("meangenes.txt");
   const int status = geneclust::run_geneclust(5, argv);
   if (status != 0 && status != 1) std::abort();
   if (status == 0) {
     try {
-      auto table = common::read_sample_table<double>(path, true, 1);
-      check_result_table("actualgenes.txt", table.samples, table.classes);
-      check_result_table("meangenes.txt", table.samples, table.classes);
+      // The run read the header, so its counts are the first three words of the text; a gzip
+      // input is read again whole for them.
+      long counts[3] = {};
+      if (!fuzz::header_counts(data + 1, size - 1, counts)) {
+        const auto table = common::read_sample_table<double>(path, true, 1);
+        counts[0] = table.samples;
+        counts[2] = table.classes;
+      }
+      check_result_table("actualgenes.txt", static_cast<int>(counts[0]),
+                         static_cast<int>(counts[2]));
+      check_result_table("meangenes.txt", static_cast<int>(counts[0]), static_cast<int>(counts[2]));
     } catch (const common::Failure&) {
       std::abort();  // the input read in the run, and the results must read too
     }
+    // Results of this input must not pass for a later one's; a failed run leaves none.
+    std::remove("actualgenes.txt");
+    std::remove("meangenes.txt");
   }
   return 0;
 }

@@ -18,4 +18,16 @@ bool header_within(const std::uint8_t* data, std::size_t size, long limit) {
   return true;
 }
 
+bool header_counts(const std::uint8_t* data, std::size_t size, long counts[3]) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const char* at = text.c_str();
+  for (int count = 0; count < 3; ++count) {
+    char* end = nullptr;
+    counts[count] = std::strtol(at, &end, 10);
+    if (end == at) return false;
+    at = end;
+  }
+  return true;
+}
+
 }  // namespace fuzz

@@ -11,4 +11,8 @@ namespace fuzz {
 // refusal is a path worth running too.
 bool header_within(const std::uint8_t* data, std::size_t size, long limit);
 
+// The header's three counts N M C of a table the programs have read; false when they do not
+// read as integers.
+bool header_counts(const std::uint8_t* data, std::size_t size, long counts[3]);
+
 }  // namespace fuzz

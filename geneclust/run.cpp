@@ -26,10 +26,13 @@ int run_geneclust(int argc, char** argv) {
     const bool recorded = options.output_folder.has_value();
     if (recorded && options.output_folder->empty())
       common::fail(common::Fault::output_file, "the output folder (-o) is an empty name");
-    std::vector<std::string> final_names = results::result_file_names();
-    if (recorded)
-      for (std::string& name : results::run_record_file_names())
-        final_names.push_back(std::move(name));
+    static const std::vector<std::string> recorded_names = [] {
+      std::vector<std::string> names = results::result_file_names();
+      for (std::string& name : results::run_record_file_names()) names.push_back(std::move(name));
+      return names;
+    }();
+    const std::vector<std::string>& final_names =
+        recorded ? recorded_names : results::result_file_names();
     // Taken before the table is read: a folder another run is writing, or a result name that is
     // a link or the input itself, stops the run before any work.
     const std::string& input_path = *options.input_path;

@@ -55,7 +55,8 @@ int run_report(int argc, char** argv) {
     file.out().text(page);
     file.finish();
     common::StagedFile* const files[] = {&file};
-    common::commit_together(files);
+    for (const std::string& note : common::commit_together(files))
+      common::warn("geneclust-report", note);
     // A page written but not announced (standard output closed or full) is still an error.
     try {
       out.text(output + ": " + std::to_string(page.size()) + " bytes\n");

@@ -19,11 +19,14 @@ int cluster_file_number(std::string_view name) {
   return n <= max_cluster_files ? n : 0;
 }
 
-std::vector<std::string> result_file_names() {
-  std::vector<std::string> names = {relevance_file_name, finer_cluster_file_name,
+const std::vector<std::string>& result_file_names() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all = {relevance_file_name, finer_cluster_file_name,
                                     actual_genes_file_name, mean_genes_file_name,
                                     original_gene_file_name};
-  for (int n = 1; n <= max_cluster_files; ++n) names.push_back(cluster_file_name(n));
+    for (int n = 1; n <= max_cluster_files; ++n) all.push_back(cluster_file_name(n));
+    return all;
+  }();
   return names;
 }
 

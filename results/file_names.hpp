@@ -26,7 +26,7 @@ std::string cluster_file_name(int cluster);  // "Cluster-%d"
 int cluster_file_number(std::string_view name);
 
 // Every name of geneclust's own files, Cluster-1 to Cluster-50 included.
-std::vector<std::string> result_file_names();
+const std::vector<std::string>& result_file_names();
 
 // clusters.tsv and run.json.
 std::vector<std::string> run_record_file_names();

@@ -12,9 +12,11 @@ namespace sampletable {
 
 using common::StagedFile;
 
-void write_conversion(const ExpressionMatrix& matrix, const NumberedLabels& labels,
-                      const std::optional<std::string>& table_path,
-                      const std::optional<std::string>& names_path, common::ThreadPool* pool) {
+std::vector<std::string> write_conversion(const ExpressionMatrix& matrix,
+                                          const NumberedLabels& labels,
+                                          const std::optional<std::string>& table_path,
+                                          const std::optional<std::string>& names_path,
+                                          common::ThreadPool* pool) {
   const auto samples = static_cast<std::size_t>(matrix.samples());
   std::vector<const double*> columns;
   columns.reserve(static_cast<std::size_t>(matrix.genes()));
@@ -43,7 +45,7 @@ void write_conversion(const ExpressionMatrix& matrix, const NumberedLabels& labe
                                pool);
     out.flush();
   }
-  commit_together(staged);
+  return commit_together(staged);
 }
 
 }  // namespace sampletable

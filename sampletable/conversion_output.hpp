@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/base/thread_pool.hpp"
 #include "sampletable/expression.hpp"
@@ -17,10 +18,12 @@ namespace sampletable {
 // the table last: on any failure or stop neither is left half-written and both earlier
 // files stay. With the table on standard output, the names file is put in place once the
 // table has been written out. The table's rows may be formatted on `pool`; the bytes are the
-// same. Fails with Fault::output_file.
-void write_conversion(const ExpressionMatrix& matrix, const NumberedLabels& labels,
-                      const std::optional<std::string>& table_path,
-                      const std::optional<std::string>& names_path,
-                      common::ThreadPool* pool = nullptr);
+// same. Returns what was done about what stopped runs left beside the files, one sentence
+// each. Fails with Fault::output_file.
+std::vector<std::string> write_conversion(const ExpressionMatrix& matrix,
+                                          const NumberedLabels& labels,
+                                          const std::optional<std::string>& table_path,
+                                          const std::optional<std::string>& names_path,
+                                          common::ThreadPool* pool = nullptr);
 
 }  // namespace sampletable

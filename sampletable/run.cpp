@@ -312,7 +312,7 @@ bool from_gct(int argc, char** argv) {
         classes, {matrix.sample_names, false, {matrix.genes(), "", ""}}, args.sheet);
     labels = checked_labels(matrix, list, class_path);
   }
-  write_conversion(matrix, labels, targets.table, targets.names, &pool);
+  tell(write_conversion(matrix, labels, targets.table, targets.names, &pool));
   report_conversion(matrix, labels, targets);
   return true;
 }
@@ -360,7 +360,7 @@ bool from_tsv(int argc, char** argv) {
     labels = checked_labels(matrix, std::move(list), label_input.path());
   }
   common::ThreadPool pool(common::default_thread_count());
-  write_conversion(matrix, labels, targets.table, targets.names, &pool);
+  tell(write_conversion(matrix, labels, targets.table, targets.names, &pool));
   report_conversion(matrix, labels, targets);
   return true;
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -25,10 +26,16 @@ std::vector<Entry>& registry() {
   return entries;
 }
 
-// The stop note, kept ready for the handler (which may not allocate).
-char stop_line[1024];
-std::size_t stop_line_length = 0;  // up to the signal's name
-std::size_t stop_line_note = 0;    // where the note starts
+// The stop note, kept ready for the handler (which may not allocate) in two lines: a new note is
+// written into the line the handler does not read, then published, so that a signal arriving
+// meanwhile finds a whole line, and no signal mask needs changing.
+struct StopLine {
+  char text[1024];
+  std::size_t head = 0;  // bytes up to the signal's name
+  std::size_t tail = 0;  // bytes of the note after it
+};
+StopLine stop_lines[2];
+std::atomic<int> published_line{-1};  // the line the handler reads, or -1 for none
 
 const char* signal_name(int signal_number) {
   switch (signal_number) {
@@ -47,13 +54,15 @@ const char* signal_name(int signal_number) {
 }
 
 void write_stop_note(int signal_number) {
-  if (stop_line_length == 0) return;
+  const int published = published_line.load();
+  if (published < 0) return;
+  const StopLine& line = stop_lines[published];
   const char* name = signal_name(signal_number);
   std::size_t name_length = 0;
   while (name[name_length] != '\0') ++name_length;
-  ssize_t ignored = ::write(STDERR_FILENO, stop_line, stop_line_length);
+  ssize_t ignored = ::write(STDERR_FILENO, line.text, line.head);
   ignored = ::write(STDERR_FILENO, name, name_length);
-  ignored = ::write(STDERR_FILENO, stop_line + stop_line_length, stop_line_note);
+  ignored = ::write(STDERR_FILENO, line.text + line.head, line.tail);
   (void)ignored;
 }
 
@@ -131,18 +140,26 @@ void set_stop_program(const std::string& program) {
 }
 
 void set_stop_note(const std::string& note) {
-  const StopSignalsHeld held;
-  stop_line_length = 0;
-  stop_line_note = 0;
-  if (note.empty() || stop_program().empty()) return;
-  install_handlers();
   const std::string head = stop_program() + ": stopped by ";
   const std::string tail = ": " + note + "\n";
-  if (head.size() + tail.size() > sizeof stop_line) return;
-  std::memcpy(stop_line, head.data(), head.size());
-  std::memcpy(stop_line + head.size(), tail.data(), tail.size());
-  stop_line_length = head.size();
-  stop_line_note = tail.size();
+  if (note.empty() || stop_program().empty() ||
+      head.size() + tail.size() > sizeof(StopLine::text)) {
+    published_line.store(-1);
+    return;
+  }
+  static bool installed = false;
+  if (!installed) {
+    const StopSignalsHeld held;
+    install_handlers();
+    installed = true;
+  }
+  const int free_line = published_line.load() == 0 ? 1 : 0;
+  StopLine& line = stop_lines[free_line];
+  std::memcpy(line.text, head.data(), head.size());
+  std::memcpy(line.text + head.size(), tail.data(), tail.size());
+  line.head = head.size();
+  line.tail = tail.size();
+  published_line.store(free_line);
 }
 
 void note_results_complete(const std::string& sentence) {

@@ -13,6 +13,10 @@ bool input_closed = false;
 }  // namespace
 
 void guard_standard_streams() {
+  // Once per process: the program never closes them itself.
+  static bool guarded = false;
+  if (guarded) return;
+  guarded = true;
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     // The lowest free number: this one, as the lower ones are open by now.

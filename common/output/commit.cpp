@@ -1,5 +1,6 @@
 #include "common/output/commit.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 
 #include "common/base/failure.hpp"
 #include "common/base/signal_cleanup.hpp"
+#include "common/output/folder_listing.hpp"
 
 namespace common {
 namespace {
@@ -132,14 +134,16 @@ struct MoveOutcome {
 };
 
 // Puts `move` in place, exchanging when a file stands at its final name.
-MoveOutcome make_move(int base_fd, const FileMove& move, bool final_exists) {
+MoveOutcome make_move(int base_fd, const FileMove& move, bool final_exists,
+                      bool check_displaced = true) {
   unsigned flags = final_exists ? RENAME_EXCHANGE : RENAME_NOREPLACE;
   for (int attempt = 0; attempt < 4; ++attempt) {
     if (::renameat2(base_fd, move.staged.c_str(), base_fd, move.final.c_str(), flags) == 0) {
       if (flags == RENAME_NOREPLACE) return {true, Made::renamed, 0, false};
       // What was at the final name is now at the staged name; only a regular file may be
       // replaced.
-      if (entry_at(base_fd, move.staged).regular) return {true, Made::exchanged, 0, false};
+      if (!check_displaced || entry_at(base_fd, move.staged).regular)
+        return {true, Made::exchanged, 0, false};
       ::renameat2(base_fd, move.staged.c_str(), base_fd, move.final.c_str(), RENAME_EXCHANGE);
       return {false, Made::exchanged, EISDIR, true};
     }
@@ -222,38 +226,63 @@ std::string make_removals(const CommitPlace& place, const CommitPlan& plan) {
 
 }  // namespace
 
+namespace {
+
+// Takes back the moves made so far and fails, naming the move that could not be made.
+[[noreturn]] void take_back(const CommitPlace& place, const CommitPlan& plan,
+                            const std::vector<Made>& made, bool journaled, const FileMove& failed,
+                            const MoveOutcome& outcome) {
+  bool undone = true;
+  for (std::size_t i = made.size(); i-- > 0;)
+    undone = undo_move(place.base_fd, plan.moves[i], made[i]) && undone;
+  if (journaled && undone) ::unlinkat(place.journal_dir_fd, place.journal_name.c_str(), 0);
+  std::string what = place.shown(failed.final);
+  what += outcome.planted
+              ? ": is not a regular file (a link, a folder or a device put there while the "
+                "results were put in place), so no result is written there"
+              : std::string(": cannot be put in place: ") + std::strerror(outcome.error);
+  if (made.size() > 1 || (made.size() == 1 && &plan.moves[0] != &failed))
+    what += undone ? "; the other files put in place were taken back"
+                   : "; the other files put in place could not all be taken back";
+  fail(Fault::output_file, what);
+}
+
+// The first move of `plan` whose staged name in `staging_fd` now holds something other than a
+// regular file (put at its final name before the exchange), or null.
+const FileMove* planted_among(const CommitPlace& place, const CommitPlan& plan) {
+  for (const FolderEntry& entry : list_folder(place.staging_fd, place.shown("")))
+    if (entry.type != DT_REG)
+      for (const FileMove& move : plan.moves)
+        if (move.staged.ends_with("/" + entry.name)) return &move;
+  return nullptr;
+}
+
+}  // namespace
+
 void commit_files(const CommitPlace& place, const CommitPlan& plan) {
   const StopSignalsHeld held;
   // One file needs no journal: a rename is all or nothing.
   const bool journaled = plan.moves.size() + plan.removals.size() > 1;
   if (journaled) write_journal(place, journal_text(plan));
+  // With every staged file in one folder, what the exchanges brought there is looked at once,
+  // after them, rather than after each.
+  const bool check_each = place.staging_fd < 0;
   std::vector<Made> made;
   for (const FileMove& move : plan.moves) {
-    const Entry final_entry = entry_at(place.base_fd, move.final);
+    const Entry final_entry =
+        move.final_known ? Entry{move.final_exists, true, 0} : entry_at(place.base_fd, move.final);
     MoveOutcome outcome;
     if (final_entry.exists && !final_entry.regular) {
       outcome = {false, Made::renamed, EISDIR, true};
     } else {
-      outcome = make_move(place.base_fd, move, final_entry.exists);
+      outcome = make_move(place.base_fd, move, final_entry.exists, check_each);
     }
-    if (outcome.done) {
-      made.push_back(outcome.made);
-      continue;
-    }
-    bool undone = true;
-    for (std::size_t i = made.size(); i-- > 0;)
-      undone = undo_move(place.base_fd, plan.moves[i], made[i]) && undone;
-    if (journaled && undone) ::unlinkat(place.journal_dir_fd, place.journal_name.c_str(), 0);
-    std::string what = place.shown(move.final);
-    what += outcome.planted
-                ? ": is not a regular file (a link, a folder or a device put there while the "
-                  "results were put in place), so no result is written there"
-                : std::string(": cannot be put in place: ") + std::strerror(outcome.error);
-    if (!made.empty())
-      what += undone ? "; the files put in place before it were taken back"
-                     : "; the files put in place before it could not all be taken back";
-    fail(Fault::output_file, what);
+    if (!outcome.done) take_back(place, plan, made, journaled, move, outcome);
+    made.push_back(outcome.made);
   }
+  if (!check_each)
+    if (const FileMove* planted = planted_among(place, plan))
+      take_back(place, plan, made, journaled, *planted, {false, Made::renamed, EISDIR, true});
   const std::string removal_failure = make_removals(place, plan);
   sync_folders(place);
   if (journaled) remove_journal(place);

@@ -30,6 +30,10 @@ struct FileMove {
   std::string staged;
   std::string final;
   ino_t inode = 0;  // of the staged file
+  // Whether a file stands at `final`, when the caller knows (it need not be looked up then; a
+  // change since is found by the move itself).
+  bool final_known = false;
+  bool final_exists = false;
 };
 
 // A file of an earlier run, removed if `name` still is that file.
@@ -49,6 +53,9 @@ struct CommitPlace {
   int journal_dir_fd = -1;  // the folder of the journal
   std::string journal_name;
   std::vector<int> folders_to_sync;  // the folders of the final names
+  // The folder that holds every staged file (their paths STAGING/NAME), or -1; it may hold the
+  // journal, and nothing else.
+  int staging_fd = -1;
   // How messages name a path of the plan.
   std::function<std::string(const std::string&)> shown;
 };

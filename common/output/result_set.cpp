@@ -121,8 +121,11 @@ bool has_stopped_runs(int folder_fd) {
 ResultSet::ResultSet(std::string folder, std::span<const std::string> final_names,
                      std::span<const std::string> inputs, FolderLock lock)
     : folder_(folder.empty() ? "." : std::move(folder)) {
-  make_folders(folder_);
   folder_fd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder_fd_ < 0 && errno == ENOENT) {
+    make_folders(folder_);
+    folder_fd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }
   if (folder_fd_ < 0) output_failure(shown_folder(), errno);
   wait_to_commit_ = lock == FolderLock::while_committing;
   bool locked = ::flock(folder_fd_, LOCK_EX | LOCK_NB) == 0;
@@ -168,10 +171,9 @@ void ResultSet::check_final_names(std::span<const std::string> final_names,
     if (identity && identity->device == folder_info.st_dev)
       read.push_back({identity->inode, &input});
   }
-  std::vector<std::string_view> wanted(final_names.begin(), final_names.end());
-  std::sort(wanted.begin(), wanted.end());
   for (const Entry& entry : entries_) {
-    if (!std::binary_search(wanted.begin(), wanted.end(), std::string_view(entry.name))) continue;
+    if (std::find(final_names.begin(), final_names.end(), entry.name) == final_names.end())
+      continue;
     if (!entry.regular)
       fail(Fault::output_file,
            shown(entry.name) +
@@ -194,7 +196,9 @@ ResultSet::~ResultSet() {
 void ResultSet::remove_staging() {
   if (staging_name_.empty()) return;
   const std::string staging = folder_ + "/" + staging_name_;
-  for (const Entry& file : staged_) {
+  for (Staged& file : staged_) {
+    if (file.fd >= 0) ::close(file.fd);
+    file.fd = -1;
     ::unlinkat(staging_fd_, file.name.c_str(), 0);
     forget_on_signal(staging + "/" + file.name);
   }
@@ -243,31 +247,28 @@ TextWriter ResultSet::create(const std::string& name) {
   remove_on_signal(staged, false);
   const int fd = ::openat(staging_fd_, name.c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  struct stat info;
-  if (fd < 0 || ::fstat(fd, &info) != 0) {
+  if (fd < 0) {
     const int error = errno;
-    if (fd >= 0) ::close(fd);
     forget_on_signal(staged);
     output_failure(shown(name), error);
   }
-  staged_.push_back({name, true, info.st_ino});
-  return TextWriter::adopt(fd, shown(name));
+  // The set keeps the descriptor, to make the file durable at the commit; the writer only
+  // writes through it. The inode is read with the others at the commit.
+  staged_.push_back({name, 0, fd});
+  return TextWriter(fd, shown(name));
 }
 
-void ResultSet::commit(const std::function<bool(std::string_view)>& stale) {
-  // Durable before any is put in place. Many files are flushed from a few threads at once: the
-  // file system then commits them together instead of one journal commit after another; a few
-  // are not worth the threads.
+// Makes every staged file durable and closes it. Many files are flushed from a few threads at
+// once: the file system then commits them together instead of one journal commit after
+// another; a few are not worth the threads.
+void ResultSet::make_durable() {
   std::vector<int> errors(staged_.size(), 0);
   const auto flush_file = [&](int i, int) {
-    const std::string& name = staged_[static_cast<std::size_t>(i)].name;
-    const int fd = ::openat(staging_fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
+    Staged& file = staged_[static_cast<std::size_t>(i)];
+    if (::fsync(file.fd) != 0) errors[static_cast<std::size_t>(i)] = errno;
+    if (::close(file.fd) != 0 && errors[static_cast<std::size_t>(i)] == 0)
       errors[static_cast<std::size_t>(i)] = errno;
-      return;
-    }
-    if (::fsync(fd) != 0) errors[static_cast<std::size_t>(i)] = errno;
-    ::close(fd);
+    file.fd = -1;
   };
   constexpr std::size_t files_per_thread = 8;
   if (staged_.size() <= files_per_thread) {
@@ -279,6 +280,11 @@ void ResultSet::commit(const std::function<bool(std::string_view)>& stale) {
   }
   for (std::size_t i = 0; i < staged_.size(); ++i)
     if (errors[i] != 0) output_failure(shown(staged_[i].name), errors[i]);
+}
+
+void ResultSet::commit(const std::function<bool(std::string_view)>& stale) {
+  // Durable before any is put in place.
+  make_durable();
 
   // A run that holds the folder for its whole life holds it here too; this one waits for it,
   // then finishes what runs stopped meanwhile left, before its own files land.
@@ -288,14 +294,26 @@ void ResultSet::commit(const std::function<bool(std::string_view)>& stale) {
     entries_ = scan_folder(true);
   }
 
+  // The staged files' inodes, for the journal, from one listing of the staging folder.
+  if (staging_fd_ >= 0)
+    for (const FolderEntry& entry : list_folder(staging_fd_, shown_folder()))
+      for (Staged& file : staged_)
+        if (file.name == entry.name) file.inode = entry.inode;
   CommitPlan plan;
-  for (const Entry& file : staged_)
-    plan.moves.push_back({staging_name_ + "/" + file.name, file.name, file.inode});
+  for (const Staged& file : staged_) {
+    FileMove move{staging_name_ + "/" + file.name, file.name, file.inode};
+    // What stands at the name is known from the scan of the folder; should it have changed
+    // since, the move finds out.
+    move.final_known = true;
+    move.final_exists = std::any_of(entries_.begin(), entries_.end(),
+                                    [&](const Entry& entry) { return entry.name == file.name; });
+    plan.moves.push_back(std::move(move));
+  }
   if (stale) {
     for (const Entry& file : entries_) {
       if (!file.regular || !stale(file.name)) continue;
       if (std::none_of(staged_.begin(), staged_.end(),
-                       [&](const Entry& mine) { return mine.name == file.name; }))
+                       [&](const Staged& mine) { return mine.name == file.name; }))
         plan.removals.push_back({file.name, file.inode});
     }
   }
@@ -305,6 +323,7 @@ void ResultSet::commit(const std::function<bool(std::string_view)>& stale) {
   place.journal_name = journal_name;
   place.folders_to_sync = {folder_fd_};
   place.shown = [this](const std::string& path) { return shown(path); };
+  place.staging_fd = staging_fd_;
   if (staging_fd_ < 0 && !plan.removals.empty()) {
     // Nothing staged, only removals: the journal needs a staging folder of its own.
     make_staging();

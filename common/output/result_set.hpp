@@ -83,13 +83,19 @@ class ResultSet {
                          std::span<const std::string> inputs) const;
   void make_staging();
   void remove_staging();
+  void make_durable();
 
   std::string folder_;
   int folder_fd_ = -1;
   std::vector<Entry> entries_;  // of the folder when it was opened, or when committing
   std::string staging_name_;    // in the folder
   int staging_fd_ = -1;
-  std::vector<Entry> staged_;    // in creation order
+  struct Staged {
+    std::string name;
+    ino_t inode = 0;
+    int fd = -1;  // kept open until the commit makes the file durable
+  };
+  std::vector<Staged> staged_;   // in creation order
   bool wait_to_commit_ = false;  // FolderLock::while_committing
   bool committed_ = false;
   std::vector<std::string> notes_;

@@ -69,14 +69,15 @@ void lock_folder(int fd, const std::string& path) {
     if (errno != EINTR) output_failure(path + ": cannot be locked", errno);
 }
 
-// Removes `name` of the folder `fd` when it is a regular file that no living run holds locked.
-void remove_if_unowned(int fd, const std::string& name) {
+// Removes `name` of the folder `fd` when it is a regular file that no living run holds locked;
+// returns whether it did.
+bool remove_if_unowned(int fd, const std::string& name) {
   const Descriptor file(::openat(fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat info, now;
-  if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return;
-  if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) return;
-  if (::fstatat(fd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == info.st_ino)
-    ::unlinkat(fd, name.c_str(), 0);
+  if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) return false;
+  return ::fstatat(fd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == info.st_ino &&
+         ::unlinkat(fd, name.c_str(), 0) == 0;
 }
 
 // Whether `name` is a file staged or kept aside beside `base` by a run: BASE.partial-N[-M] or
@@ -102,14 +103,23 @@ CommitPlace place_in(const LockedFolder& folder, const std::string& journal_name
   return place;
 }
 
-// Finishes every commit a stopped run left in `folder` and removes the files it staged.
-void finish_stopped_commits(const LockedFolder& folder, const std::vector<FolderEntry>& entries) {
+// Finishes every commit a stopped run left in `folder`, removes the files it staged, and says
+// so in `notes`.
+void finish_stopped_commits(const LockedFolder& folder, const std::vector<FolderEntry>& entries,
+                            std::vector<std::string>& notes) {
   for (const FolderEntry& entry : entries) {
     if (entry.type != DT_REG || !std::string_view(entry.name).ends_with(journal_suffix)) continue;
     CommitPlace place = place_in(folder, entry.name);
     std::vector<std::string> staged;
-    finish_interrupted_commit(place, &staged);
+    const Recovery recovery = finish_interrupted_commit(place, &staged);
     for (const std::string& name : staged) remove_if_unowned(folder.fd, name);
+    if (recovery != Recovery::none)
+      notes.push_back(place.shown(entry.name) +
+                      (recovery == Recovery::completed
+                           ? ": completed putting in place the files of a run that was stopped "
+                             "while doing so"
+                           : ": took back the files of a run that was stopped before it could put "
+                             "them all in place"));
   }
 }
 
@@ -161,8 +171,9 @@ void StagedFile::finish() {
   if (::fsync(fd_) != 0) output_failure(path_, errno);
 }
 
-void commit_together(std::span<StagedFile* const> files) {
-  if (files.empty()) return;
+std::vector<std::string> commit_together(std::span<StagedFile* const> files) {
+  std::vector<std::string> notes;
+  if (files.empty()) return notes;
   // The folders of the files, each once, locked in one order (by device and inode) so that two
   // runs never wait for each other.
   std::vector<LockedFolder> folders;
@@ -202,14 +213,16 @@ void commit_together(std::span<StagedFile* const> files) {
 
   for (std::size_t f = 0; f < folders.size(); ++f) {
     const std::vector<FolderEntry> entries = list_folder(folders[f].fd, folders[f].path);
-    finish_stopped_commits(folders[f], entries);
+    finish_stopped_commits(folders[f], entries, notes);
     for (std::size_t i = 0; i < files.size(); ++i) {
       if (folder_of_file[i] != f) continue;
       const std::string base = base_name(files[i]->path_);
       const std::string mine = base_name(files[i]->staged_path_);
       for (const FolderEntry& entry : entries)
-        if (entry.name != mine && staged_beside(entry.name, base))
-          remove_if_unowned(folders[f].fd, entry.name);
+        if (entry.name != mine && staged_beside(entry.name, base) &&
+            remove_if_unowned(folders[f].fd, entry.name))
+          notes.push_back(place_in(folders[f], "").shown(entry.name) +
+                          ": removed, left by a run that was stopped");
     }
   }
 
@@ -245,6 +258,7 @@ void commit_together(std::span<StagedFile* const> files) {
     ::unlink(file->staged_path_.c_str());
     forget_on_signal(file->staged_path_);
   }
+  return notes;
 }
 
 bool finish_stopped_commit(const std::string& path) {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "common/output/text_writer.hpp"
 
@@ -40,7 +41,7 @@ class StagedFile {
   const std::string& path() const { return path_; }
 
  private:
-  friend void commit_together(std::span<StagedFile* const> files);
+  friend std::vector<std::string> commit_together(std::span<StagedFile* const> files);
 
   std::string path_;
   std::string staged_path_;
@@ -52,7 +53,9 @@ class StagedFile {
 
 // Puts the finished `files` in place at their paths, in order, replacing what is there. Fails
 // with Fault::output_file, every file then as it was: all of the files are in place or none.
-void commit_together(std::span<StagedFile* const> files);
+// Returns what was done about what stopped runs left beside them, one sentence each, for the
+// program to tell.
+std::vector<std::string> commit_together(std::span<StagedFile* const> files);
 
 // Finishes the commit of files written together with the file at `path` that a run killed
 // outright left unfinished (its journal PATH.commit-journal), so that `path` is read with the

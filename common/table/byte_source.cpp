@@ -73,7 +73,8 @@ ByteSource::ByteSource(const std::string& path) : name_(path == "-" ? "standard 
       if (owns_fd_) ::close(fd_);
       fail(Fault::input_file, name_ + ": " + std::strerror(EISDIR));
     }
-    if (owns_fd_) {
+    // Reading a regular file never waits, O_NONBLOCK or not; anything else reads as usual.
+    if (owns_fd_ && !S_ISREG(info.st_mode)) {
       try {
         if (S_ISFIFO(info.st_mode)) wait_for_writer(path);
       } catch (...) {
@@ -84,7 +85,7 @@ ByteSource::ByteSource(const std::string& path) : name_(path == "-" ? "standard 
     }
     if (S_ISREG(info.st_mode)) {
       // Standard input may be a file that an earlier reader has partly consumed.
-      const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+      const off_t at = owns_fd_ ? 0 : ::lseek(fd_, 0, SEEK_CUR);
       start_ = at > 0 ? at : 0;
       size_ = std::max<long long>(0, static_cast<long long>(info.st_size) - start_);
       raw_positional_ = true;

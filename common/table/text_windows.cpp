@@ -123,15 +123,17 @@ bool TextWindows::advance() {
       ready_ = cut;
       return true;
     }
-    if (failure_) std::rethrow_exception(failure_);
     if (filled_ - ready_ > max_token_bytes) {
-      // Too long for any reader: what it needs to refuse the token, and nothing after it.
+      // Too long for any reader: what it needs to refuse the token, and nothing after it. A
+      // failed read after the token's first bytes is not met, as with reads of any size.
       filled_ = ready_ + max_token_bytes + 1;
       buffer_[filled_] = ' ';
       ready_ = filled_ + 1;
       at_end_ = finished_ = true;
+      failure_ = nullptr;
       return true;
     }
+    if (failure_) std::rethrow_exception(failure_);
     // All of it is one token so far: once it fills the buffer, room for as much again.
     if (filled_ == target) target *= 2;
   }

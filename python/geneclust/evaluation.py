@@ -6,6 +6,8 @@ from dataclasses import dataclass
 from typing import Any, Optional
 
 
+import numpy as np
+
 from . import _geneclust
 from ._input import (as_classes, as_count, as_matrix, as_threads, as_threshold, class_names,
                      names_or_none)
@@ -47,6 +49,8 @@ _SUMMARY = {
     ("mean", "inside_folds"): "cluster mean genes chosen inside each fold",
     ("relevant", "all_samples"): "relevant genes chosen on all samples",
     ("mean", "all_samples"): "cluster mean genes chosen on all samples",
+    ("relevant", "inside_folds_tuned"): "relevant genes, fold-chosen threshold",
+    ("mean", "inside_folds_tuned"): "cluster mean genes, fold-chosen threshold",
 }
 
 
@@ -76,6 +80,20 @@ class CrossValidation:
     folds, seed : int
         The fold count (folds equal to the sample count is leave-one-out) and the shuffle seed.
     threshold : float
+    repeats : pandas.DataFrame or None
+        With repeats, cv_repeats.tsv: every split's rows of `accuracy`, each with its seed.
+    permutation_test : pandas.DataFrame or None
+        With permutations, cv_permutation_test.tsv: per row of `accuracy` the observed
+        accuracy, the permuted runs' mean accuracy and the p-value,
+        (1 + permuted runs at least as often correct) / (1 + permutations).
+    permutations : pandas.DataFrame or None
+        With permutations, cv_permutations.tsv: every permuted run's rows of `accuracy`
+        (permutation from 1).
+    thresholds : pandas.DataFrame or None
+        With thresholds, cv_thresholds.tsv: every candidate's correct inner votes in every fold
+        (from 0) of every split, for the relevant and the mean genes, and which was chosen.
+        `accuracy` then has the two rows "inside_folds_tuned" and `predictions` the columns
+        "relevant_tuned" and "mean_tuned".
     """
 
     accuracy: Any
@@ -85,6 +103,10 @@ class CrossValidation:
     folds: int
     seed: int
     threshold: float
+    repeats: Any = None
+    permutation_test: Any = None
+    permutations: Any = None
+    thresholds: Any = None
 
     def figure(self, features: str, selection: str) -> float:
         """One accuracy in percent, e.g. figure("mean", "inside_folds")."""
@@ -104,7 +126,9 @@ class CrossValidation:
 
 
 def cross_validate(X: Any, y: Any, folds: Optional[int] = 10, seed: int = 1,
-                   threshold: float = 0.9, n_jobs: Optional[int] = None) -> CrossValidation:
+                   threshold: float = 0.9, n_jobs: Optional[int] = None, repeats: int = 1,
+                   permutations: int = 0, thresholds: Optional[Any] = None,
+                   inner_folds: int = 5) -> CrossValidation:
     """Cross-validates the whole selection, exactly as geneclust-cv: inside every fold the
     genes are chosen on the training samples alone and the held-out samples are classified by
     looeval's vote on every gene, on the fold's relevant genes and on its cluster mean genes;
@@ -126,6 +150,17 @@ def cross_validate(X: Any, y: Any, folds: Optional[int] = 10, seed: int = 1,
     n_jobs : int or None, default None
         Threads (None: OMP_NUM_THREADS, else the affinity mask); the same results for any
         count.
+    repeats : int, default 1
+        Splits dealt with the seeds seed, seed + 1, ... (geneclust-cv's --repeats); repeat r is
+        exactly the run with seed + r. Not with leave-one-out.
+    permutations : int, default 0
+        Label permutations of the first split for the permutation test (--permutations): the
+        whole cross-validation again on labels that keep every fold a fold.
+    thresholds : sequence of float or None, default None
+        Candidate thresholds among which every fold chooses by an inner cross-validation of its
+        training samples (--thresholds), of equals the larger.
+    inner_folds : int, default 5
+        The inner folds that choose the threshold (--inner-folds).
 
     Returns
     -------
@@ -137,10 +172,15 @@ def cross_validate(X: Any, y: Any, folds: Optional[int] = 10, seed: int = 1,
     threads = as_threads(n_jobs, "n_jobs")
     fold_count = 0 if folds is None else as_count(folds, "folds", 2)
     seed = as_count(seed, "seed", 0, 2**64 - 1)
+    repeats = as_count(repeats, "repeats", 1)
+    permutations = as_count(permutations, "permutations", 0)
+    candidates = [] if thresholds is None else [as_threshold(t) for t in thresholds]
+    inner_folds = as_count(inner_folds, "inner_folds", 2)
     values, samples, genes = as_matrix(X)
     codes, classes = as_classes(y, values.shape[0])
     core = _geneclust.cross_validate(values, codes, len(classes), threshold, fold_count, seed,
-                                     threads, class_names(classes))
+                                     threads, class_names(classes), repeats, permutations,
+                                     candidates, inner_folds)
     issue_warnings(core["selection"]["warnings"])
     n = values.shape[0]
     accuracy = pd.DataFrame(
@@ -155,6 +195,9 @@ def cross_validate(X: Any, y: Any, folds: Optional[int] = 10, seed: int = 1,
         "relevant": classes[core["relevant"]],
         "mean": classes[core["mean"]],
     }, index=index)
+    if candidates:
+        predictions["relevant_tuned"] = classes[core["relevant_tuned"]]
+        predictions["mean_tuned"] = classes[core["mean_tuned"]]
     chosen = pd.DataFrame({"gene": core["gene"]})
     gene_names = names_or_none(genes)
     if gene_names is not None:
@@ -162,6 +205,38 @@ def cross_validate(X: Any, y: Any, folds: Optional[int] = 10, seed: int = 1,
     for column in ("leader", "member", "top"):
         chosen[column] = core[column]
     whole = selection_from_core(core["selection"], classes, threshold, genes, samples)
+    rows = list(zip(accuracy["features"], accuracy["selection"]))
+
+    def runs(counts, key, first):
+        # One block of the accuracy rows per run, as the program's files list them.
+        return pd.DataFrame(
+            [(first + i, features, selection, correct, n,
+              float(np.float32(correct) * np.float32(100) / np.float32(n)))
+             for i, run in enumerate(counts) for (features, selection), correct in zip(rows, run)],
+            columns=[key, "features", "selection", "correct", "samples", "accuracy"])
+
+    repeat_table = runs(core["repeat_correct"], "seed", seed) if repeats > 1 else None
+    permutation_table = test_table = None
+    if permutations > 0:
+        permutation_table = runs(core["permutation_correct"], "permutation", 1)
+        test_table = pd.DataFrame({
+            "features": accuracy["features"], "selection": accuracy["selection"],
+            "accuracy": accuracy["accuracy"], "permuted_mean": core["permuted_means"],
+            "p_value": core["p_values"]})
+    threshold_table = None
+    if candidates:
+        threshold_table = pd.DataFrame(
+            [(s, f, kind, t, correct, count, chosen)
+             for s, f, t, relevant, mean, count, relevant_chosen, mean_chosen in core["thresholds"]
+             for kind, correct, chosen in (("relevant", relevant, relevant_chosen),
+                                           ("mean", mean, mean_chosen))],
+            columns=["seed", "fold", "features", "threshold", "correct", "samples", "chosen"])
+        # In the file's order: every fold's relevant candidates, then its mean ones.
+        threshold_table = threshold_table.sort_values(
+            ["seed", "fold", "features"], ascending=[True, True, False],
+            kind="stable").reset_index(drop=True)
     return CrossValidation(accuracy=accuracy, predictions=predictions, genes=chosen,
                            selection=whole, folds=int(core["folds"]), seed=seed,
-                           threshold=threshold)
+                           threshold=threshold, repeats=repeat_table,
+                           permutation_test=test_table, permutations=permutation_table,
+                           thresholds=threshold_table)

@@ -103,13 +103,18 @@ py::array_t<int> assign_folds(const ClassArray& classes, int count, int folds, s
 
 py::dict cross_validate(const py::array& x, const ClassArray& classes, int count, double threshold,
                         int folds, std::uint64_t seed, int threads,
-                        const std::vector<std::string>& names) {
+                        const std::vector<std::string>& names, int repeats, int permutations,
+                        const std::vector<double>& thresholds, int inner_folds) {
   const api::Matrix matrix = matrix_of(x, "X");
   const api::Classes of = classes_of(classes, count, names);
   api::CvSettings settings;
   settings.threshold = threshold;
   settings.folds = folds;
   settings.seed = seed;
+  settings.repeats = repeats;
+  settings.permutations = permutations;
+  settings.thresholds = thresholds;
+  settings.inner_folds = inner_folds;
   api::CrossValidation cv;
   {
     py::gil_scoped_release free;
@@ -121,6 +126,17 @@ py::dict cross_validate(const py::array& x, const ClassArray& classes, int count
   out["full"] = array_of(cv.predicted_full);
   out["relevant"] = array_of(cv.predicted_relevant);
   out["mean"] = array_of(cv.predicted_mean);
+  out["relevant_tuned"] = array_of(cv.predicted_relevant_tuned);
+  out["mean_tuned"] = array_of(cv.predicted_mean_tuned);
+  out["repeat_correct"] = cv.repeat_correct;
+  out["permutation_correct"] = cv.permutation_correct;
+  out["permuted_means"] = cv.permuted_means;
+  out["p_values"] = cv.p_values;
+  py::list trials;
+  for (const api::ThresholdTrial& t : cv.thresholds)
+    trials.append(py::make_tuple(t.seed, t.fold, t.threshold, t.relevant, t.mean, t.samples,
+                                 t.relevant_chosen, t.mean_chosen));
+  out["thresholds"] = trials;
   py::list figures;
   for (const api::Figure& figure : cv.figures)
     figures.append(
@@ -207,5 +223,7 @@ PYBIND11_MODULE(_geneclust, m) {
         py::arg("seed"));
   m.def("cross_validate", &cross_validate, py::arg("x"), py::arg("classes"), py::arg("count"),
         py::arg("threshold"), py::arg("folds"), py::arg("seed"), py::arg("threads"),
-        py::arg("names") = std::vector<std::string>());
+        py::arg("names") = std::vector<std::string>(), py::arg("repeats") = 1,
+        py::arg("permutations") = 0, py::arg("thresholds") = std::vector<double>(),
+        py::arg("inner_folds") = 5);
 }

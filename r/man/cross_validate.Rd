@@ -12,7 +12,8 @@
 }
 \usage{
 cross_validate(x, y, folds = NULL, seed = 1, threshold = 0.9, threads = NULL,
-               assay = 1L)
+               assay = 1L, repeats = 1L, permutations = 0L, thresholds = NULL,
+               inner_folds = 5L)
 }
 \arguments{
   \item{x}{a numeric matrix with \strong{genes in rows and samples in columns}, a
@@ -28,10 +29,21 @@ cross_validate(x, y, folds = NULL, seed = 1, threshold = 0.9, threads = NULL,
   \item{threads}{the number of threads, as in \code{\link{select_genes}}; the result is the
     same for every count.}
   \item{assay}{the assay of a \code{SummarizedExperiment}.}
+  \item{repeats}{splits into folds dealt with the seeds \code{seed}, \code{seed + 1}, ...,
+    as \command{geneclust-cv --repeats}; repeat \eqn{r} is exactly the run with seed
+    \code{seed + r}. Not with leave-one-out.}
+  \item{permutations}{label permutations of the first split for the permutation test
+    (\command{--permutations}): the whole cross-validation again on labels that keep every
+    fold a fold.}
+  \item{thresholds}{candidate thresholds (\code{NULL}: none) among which every fold chooses
+    by an inner cross-validation of its own training samples, of equals the larger
+    (\command{--thresholds}).}
+  \item{inner_folds}{the inner folds that choose the threshold.}
 }
 \value{
   An object of class \code{"geneclust_cv"}, a list of
-  \item{accuracy}{a data frame of the five figures of \file{cv_accuracy.tsv}:
+  \item{accuracy}{a data frame of the five figures of \file{cv_accuracy.tsv} (seven with
+    thresholds):
     \code{features} (\code{"full"}: every gene, \code{"relevant"}: the \eqn{k} most relevant
     genes, \code{"mean"}: the cluster mean genes), \code{selection} (\code{"none"},
     \code{"inside_folds"}: chosen on each fold's training samples, \code{"all_samples"}:
@@ -46,6 +58,19 @@ cross_validate(x, y, folds = NULL, seed = 1, threshold = 0.9, threads = NULL,
     put it among their \eqn{k} most relevant genes (\code{top}).}
   \item{selection}{the selection on all samples, as \code{\link{select_genes}} returns it.}
   \item{folds, seed}{the settings used.}
+  \item{repeats}{with repeats, every split's rows of \code{accuracy} with its \code{seed}, as
+    \file{cv_repeats.tsv}; else \code{NULL}.}
+  \item{permutation_test}{with permutations, per row of \code{accuracy} the observed
+    accuracy, the mean permuted accuracy and the \code{p_value}, (1 + permuted runs at least
+    as often correct) / (1 + permutations), as \file{cv_permutation_test.tsv}; else
+    \code{NULL}.}
+  \item{permutations}{with permutations, every permuted run's rows of \code{accuracy}, as
+    \file{cv_permutations.tsv}; else \code{NULL}.}
+  \item{thresholds}{with thresholds, every candidate's correct inner votes in every fold of
+    every split, for the relevant and the mean genes, and which was \code{chosen}, as
+    \file{cv_thresholds.tsv}; \code{accuracy} then has the two rows
+    \code{"inside_folds_tuned"} and \code{predictions} the columns \code{relevant_tuned} and
+    \code{mean_tuned}. Else \code{NULL}.}
 }
 \examples{
 data(leukaemia)

@@ -37,7 +37,8 @@ extern "C" SEXP geneclust_loo(SEXP values, SEXP labels, SEXP classes, SEXP threa
 }
 
 extern "C" SEXP geneclust_cv(SEXP values, SEXP labels, SEXP classes, SEXP folds, SEXP seed,
-                             SEXP threshold, SEXP threads) {
+                             SEXP threshold, SEXP threads, SEXP repeats, SEXP permutations,
+                             SEXP thresholds, SEXP inner_folds) {
   BEGIN_RCPP
   const api::Matrix x = geneclust_r::matrix_of(values);
   const geneclust_r::ClassNumbers numbers = geneclust_r::class_numbers(labels, classes);
@@ -45,6 +46,10 @@ extern "C" SEXP geneclust_cv(SEXP values, SEXP labels, SEXP classes, SEXP folds,
   settings.folds = Rcpp::as<int>(folds);
   settings.seed = static_cast<std::uint64_t>(Rcpp::as<double>(seed));
   settings.threshold = Rcpp::as<double>(threshold);
+  settings.repeats = Rcpp::as<int>(repeats);
+  settings.permutations = Rcpp::as<int>(permutations);
+  settings.thresholds = Rcpp::as<std::vector<double>>(thresholds);
+  settings.inner_folds = Rcpp::as<int>(inner_folds);
   const int thread_count = Rcpp::as<int>(threads);
   Rcpp::checkUserInterrupt();
   const api::CrossValidation cv = geneclust_r::translate_failures(

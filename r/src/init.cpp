@@ -8,13 +8,13 @@ SEXP geneclust_read_table(SEXP path, SEXP threads);
 SEXP geneclust_select(SEXP values, SEXP labels, SEXP classes, SEXP threshold, SEXP threads);
 SEXP geneclust_loo(SEXP values, SEXP labels, SEXP classes, SEXP threads);
 SEXP geneclust_cv(SEXP values, SEXP labels, SEXP classes, SEXP folds, SEXP seed, SEXP threshold,
-                  SEXP threads);
+                  SEXP threads, SEXP repeats, SEXP permutations, SEXP thresholds, SEXP inner_folds);
 
 static const R_CallMethodDef call_methods[] = {
     {"geneclust_read_table", reinterpret_cast<DL_FUNC>(&geneclust_read_table), 2},
     {"geneclust_select", reinterpret_cast<DL_FUNC>(&geneclust_select), 5},
     {"geneclust_loo", reinterpret_cast<DL_FUNC>(&geneclust_loo), 4},
-    {"geneclust_cv", reinterpret_cast<DL_FUNC>(&geneclust_cv), 7},
+    {"geneclust_cv", reinterpret_cast<DL_FUNC>(&geneclust_cv), 11},
     {nullptr, nullptr, 0}};
 
 void R_init_geneclust(DllInfo* info) {

@@ -11,6 +11,38 @@ Rcpp::IntegerVector plus_one(const std::vector<int>& numbers) {
   return out;
 }
 
+// Correct counts by run (rows) and figure (columns).
+Rcpp::IntegerMatrix count_matrix(const std::vector<std::vector<int>>& runs, std::size_t figures) {
+  Rcpp::IntegerMatrix out(static_cast<int>(runs.size()), static_cast<int>(figures));
+  for (std::size_t r = 0; r < runs.size(); ++r)
+    for (std::size_t f = 0; f < figures; ++f)
+      out(static_cast<int>(r), static_cast<int>(f)) = runs[r][f];
+  return out;
+}
+
+Rcpp::List thresholds_to_r(const std::vector<api::ThresholdTrial>& trials) {
+  const auto n = static_cast<R_xlen_t>(trials.size());
+  Rcpp::NumericVector seed(n), threshold(n);
+  Rcpp::IntegerVector fold(n), relevant(n), mean(n), samples(n);
+  Rcpp::LogicalVector relevant_chosen(n), mean_chosen(n);
+  for (R_xlen_t i = 0; i < n; ++i) {
+    const api::ThresholdTrial& t = trials[static_cast<std::size_t>(i)];
+    seed[i] = static_cast<double>(t.seed);
+    fold[i] = t.fold + 1;
+    threshold[i] = t.threshold;
+    relevant[i] = t.relevant;
+    mean[i] = t.mean;
+    samples[i] = t.samples;
+    relevant_chosen[i] = t.relevant_chosen;
+    mean_chosen[i] = t.mean_chosen;
+  }
+  return Rcpp::List::create(
+      Rcpp::Named("seed") = seed, Rcpp::Named("fold") = fold, Rcpp::Named("threshold") = threshold,
+      Rcpp::Named("relevant") = relevant, Rcpp::Named("mean") = mean,
+      Rcpp::Named("samples") = samples, Rcpp::Named("relevant_chosen") = relevant_chosen,
+      Rcpp::Named("mean_chosen") = mean_chosen);
+}
+
 }  // namespace
 
 Rcpp::List selection_to_r(const api::Selection& selection) {
@@ -59,9 +91,13 @@ Rcpp::List selection_to_r(const api::Selection& selection) {
 Rcpp::List cross_validation_to_r(const api::CrossValidation& cv, int samples) {
   Rcpp::IntegerVector correct(static_cast<R_xlen_t>(cv.figures.size()));
   Rcpp::NumericVector accuracy(static_cast<R_xlen_t>(cv.figures.size()));
+  Rcpp::CharacterVector features(static_cast<R_xlen_t>(cv.figures.size()));
+  Rcpp::CharacterVector selection(static_cast<R_xlen_t>(cv.figures.size()));
   for (std::size_t f = 0; f < cv.figures.size(); ++f) {
     correct[static_cast<R_xlen_t>(f)] = cv.figures[f].correct;
     accuracy[static_cast<R_xlen_t>(f)] = static_cast<double>(cv.figures[f].accuracy);
+    features[static_cast<R_xlen_t>(f)] = cv.figures[f].features;
+    selection[static_cast<R_xlen_t>(f)] = cv.figures[f].selection;
   }
   const auto chosen = static_cast<R_xlen_t>(cv.genes.size());
   Rcpp::IntegerVector gene(chosen), leader(chosen), member(chosen), top(chosen);
@@ -78,8 +114,15 @@ Rcpp::List cross_validation_to_r(const api::CrossValidation& cv, int samples) {
       Rcpp::Named("relevant") = plus_one(cv.predicted_relevant),
       Rcpp::Named("mean") = plus_one(cv.predicted_mean),
       Rcpp::Named("accuracy") =
-          Rcpp::List::create(Rcpp::Named("correct") = correct, Rcpp::Named("samples") = samples,
-                             Rcpp::Named("accuracy") = accuracy),
+          Rcpp::List::create(Rcpp::Named("features") = features,
+                             Rcpp::Named("selection") = selection, Rcpp::Named("correct") = correct,
+                             Rcpp::Named("samples") = samples, Rcpp::Named("accuracy") = accuracy),
+      Rcpp::Named("relevant_tuned") = plus_one(cv.predicted_relevant_tuned),
+      Rcpp::Named("mean_tuned") = plus_one(cv.predicted_mean_tuned),
+      Rcpp::Named("repeat_correct") = count_matrix(cv.repeat_correct, cv.figures.size()),
+      Rcpp::Named("permutation_correct") = count_matrix(cv.permutation_correct, cv.figures.size()),
+      Rcpp::Named("permuted_means") = cv.permuted_means, Rcpp::Named("p_values") = cv.p_values,
+      Rcpp::Named("thresholds") = thresholds_to_r(cv.thresholds),
       Rcpp::Named("genes") =
           Rcpp::List::create(Rcpp::Named("gene") = gene, Rcpp::Named("leader") = leader,
                              Rcpp::Named("member") = member, Rcpp::Named("top") = top),

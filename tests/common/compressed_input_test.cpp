@@ -156,3 +156,27 @@ TEST(CompressedInput, DamageInTheLastBitsIsFoundWhateverTheSizeOfTheReads) {
 }
 
 }  // namespace
+
+namespace {
+
+// Found by fuzzing: a damaged member whose text ends inside a token longer than the longest a
+// table may hold was refused for its damage when its text came in one read and for the token
+// when it came a few bytes at a time. The token, met first in the text, is the refusal now.
+TEST(CompressedInput, ALongTokenBeforeTheDamageIsTheRefusalWhateverTheSizeOfTheReads) {
+  std::string packed = test_support::gzip_text("1 1 2\n" + std::string(5000, '7'));
+  packed[packed.size() - 8] ^= 1;  // the CRC
+  const std::string why =
+      "packed: sample 1: expected value 1 of 1 (a real number), found a "
+      "token of more than 4096 bytes, '" +
+      std::string(40, '7') + "...'";
+  for (std::size_t window :
+       {std::size_t{1}, std::size_t{3}, std::size_t{4096}, std::size_t{1} << 20}) {
+    common::TableReading how;
+    how.window_bytes = window;
+    common::ByteSource source("packed", packed);
+    EXPECT_EQ(failure_of([&] { common::read_sample_table<double>(source, false, how); }), why)
+        << "windows of " << window << " bytes";
+  }
+}
+
+}  // namespace

@@ -93,3 +93,42 @@ def test_names_and_default_folds():
     assert list(cv.genes["name"]) == [f"g{g}" for g in cv.genes["gene"]]
     assert cv.figure("full", "none") == 52.5
     assert "cluster mean genes chosen inside each fold   55.00" in repr(cv)
+
+
+def test_repeats_permutations_and_thresholds_equal_geneclust_cv(tmp_path):
+    """The options give geneclust-cv's files of the same options, at any thread count."""
+    table = random_table(RANDOM_SEEDS[0])
+    path = table.write(tmp_path)
+    run([program("geneclust-cv"), "-f", path.name, "-o", "cv", "-k", "4", "-s", "3",
+         "--repeats", "3", "--permutations", "5", "--thresholds", "0.9,0.8",
+         "--inner-folds", "2"], tmp_path)
+    files = tmp_path / "cv"
+
+    def tsv(frame, formats) -> str:
+        lines = ["\t".join(frame.columns)]
+        for row in frame.itertuples(index=False):
+            lines.append("\t".join(formats.get(column, str)(value)
+                                   for column, value in zip(frame.columns, row)))
+        return "\n".join(lines) + "\n"
+
+    two = lambda value: f"{value:.2f}"  # noqa: E731
+    for n_jobs in (1, 3):
+        cv = geneclust.cross_validate(table.X, table.y, folds=4, seed=3, n_jobs=n_jobs,
+                                      repeats=3, permutations=5, thresholds=[0.8, 0.9],
+                                      inner_folds=2)
+        assert cv_files(cv, table)["cv_accuracy.tsv"] == (files / "cv_accuracy.tsv").read_text()
+        assert list(cv.predictions.columns[-2:]) == ["relevant_tuned", "mean_tuned"]
+        assert tsv(cv.repeats, {"accuracy": two}) == (files / "cv_repeats.tsv").read_text()
+        assert tsv(cv.permutations, {"accuracy": two}) == \
+            (files / "cv_permutations.tsv").read_text()
+        assert tsv(cv.permutation_test, {"accuracy": two, "permuted_mean": two,
+                                         "p_value": lambda value: f"{value:.6f}"}) == \
+            (files / "cv_permutation_test.tsv").read_text()
+        file_thresholds = cv.thresholds.assign(fold=cv.thresholds["fold"] + 1)
+        assert tsv(file_thresholds, {"threshold": repr, "chosen": lambda v: str(int(v))}) == \
+            (files / "cv_thresholds.tsv").read_text()
+    assert "cluster mean genes, fold-chosen threshold" in repr(cv)
+    with pytest.raises(ValueError, match="leave-one-out has a single split"):
+        geneclust.cross_validate(table.X, table.y, folds=len(table.y), repeats=2)
+    with pytest.raises(ValueError, match="a threshold is given twice"):
+        geneclust.cross_validate(table.X, table.y, thresholds=[0.8, 0.8])

@@ -7,6 +7,8 @@
 #   OUT/NAME/geneclust.stdout     its standard output (the trace and the summary)
 #   OUT/NAME/looeval.stdout       looeval TABLE
 #   OUT/NAME/cv/                  geneclust-cv -f TABLE -t THRESHOLD -k FOLDS -s SEED -o ...
+#   OUT/noise/cv_rounds/          the same with --repeats 2 --permutations 4
+#                                 --thresholds 0.8,0.9 --inner-folds 3
 # usage: program_outputs.sh OUT REPOSITORY GENECLUST LOOEVAL GENECLUST_CV
 set -euo pipefail
 out=$1 root=$2 geneclust=$3 looeval=$4 cv=$5
@@ -20,5 +22,8 @@ while read -r name table threshold folds seed; do
   "$geneclust" -f "$path" -t "$threshold" -o "$out/$name/geneclust" >"$out/$name/geneclust.stdout"
   "$looeval" "$path" >"$out/$name/looeval.stdout"
   "$cv" -f "$path" -t "$threshold" -k "$folds" -s "$seed" -j 2 -o "$out/$name/cv" >/dev/null
+  [ "$name" = noise ] &&
+    "$cv" -f "$path" -t "$threshold" -k "$folds" -s "$seed" -j 2 --repeats 2 --permutations 4 \
+      --thresholds 0.8,0.9 --inner-folds 3 -o "$out/$name/cv_rounds" >/dev/null
   printf '%s\t%s\t%s\t%s\t%s\n' "$name" "$path" "$threshold" "$folds" "$seed" >>"$out/cases.tsv"
 done <"$root/tests/r/cases.txt"

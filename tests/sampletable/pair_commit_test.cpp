@@ -130,9 +130,16 @@ TEST(PairCommit, AKillAtAnyRenameOrRemovalLeavesOnePair) {
       EXPECT_EQ(named.status, 0) << where << ": " << named.err;
       const Pair seen = pair_in(dir);
       EXPECT_TRUE(seen == earlier || seen == fresh) << where << ":\n" << seen.table << seen.names;
-      // The next conversion writes the pair and leaves nothing of the stopped run.
+      // The next conversion writes the pair and leaves nothing of the stopped run, and says
+      // what it removed.
+      bool leftovers = false;
+      for (const std::string& name : test_support::list_dir(dir.path()))
+        leftovers = leftovers || name.find(".partial-") != std::string::npos;
       const RunResult again = run_program(convert("m.tsv"), in_dir(dir.path()));
       EXPECT_EQ(again.status, 0) << where << ": " << again.err;
+      if (leftovers)
+        EXPECT_NE(again.err.find(": removed, left by a run that was stopped"), std::string::npos)
+            << where << ": " << again.err;
       EXPECT_EQ(pair_in(dir), fresh) << where;
       EXPECT_EQ(test_support::list_dir(dir.path()),
                 (std::vector<std::string>{"Cluster-1", "l.txt", "m.tsv", "n", "t"}))

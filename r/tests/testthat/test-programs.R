@@ -56,3 +56,38 @@ for (i in seq_len(nrow(cases))) {
     })
   }
 }
+
+test_that("repeats, permutations and thresholds give geneclust-cv's files of them", {
+  skip_if(!nzchar(outputs) || !("noise" %in% cases$name), "no program outputs")
+  case <- cases[cases$name == "noise", ]
+  dir <- file.path(outputs, "noise", "cv_rounds")
+  table <- read_sample_table(case$table, threads = 2)
+  cv <- cross_validate(table$x, table$y, folds = as.integer(case$folds),
+                       seed = as.numeric(case$seed), threshold = as.numeric(case$threshold),
+                       threads = 2, repeats = 2, permutations = 4, thresholds = c(0.9, 0.8),
+                       inner_folds = 3)
+  expect_cv_matches(cv, dir)
+  predictions <- utils::read.delim(file.path(dir, "cv_predictions.tsv"))
+  expect_identical(cv$predictions$relevant_tuned, predictions$relevant_tuned)
+  expect_identical(cv$predictions$mean_tuned, predictions$mean_tuned)
+  # Every file as text, each number in the file's own format.
+  as_text <- function(frame, formats) {
+    for (column in names(formats)) frame[[column]] <- formats[[column]](frame[[column]])
+    lines <- do.call(paste, c(lapply(frame, as.character), sep = "\t"))
+    c(paste(names(frame), collapse = "\t"), lines)
+  }
+  two <- function(v) sprintf("%.2f", v)
+  expect_identical(as_text(cv$repeats, list(seed = function(v) format(v, scientific = FALSE),
+                                            accuracy = two)),
+                   readLines(file.path(dir, "cv_repeats.tsv")))
+  expect_identical(as_text(cv$permutations, list(accuracy = two)),
+                   readLines(file.path(dir, "cv_permutations.tsv")))
+  expect_identical(as_text(cv$permutation_test,
+                           list(accuracy = two, permuted_mean = two,
+                                p_value = function(v) sprintf("%.6f", v))),
+                   readLines(file.path(dir, "cv_permutation_test.tsv")))
+  expect_identical(as_text(cv$thresholds, list(seed = function(v) format(v, scientific = FALSE),
+                                               threshold = function(v) format(v),
+                                               chosen = function(v) as.integer(v))),
+                   readLines(file.path(dir, "cv_thresholds.tsv")))
+})
