@@ -157,7 +157,7 @@ class Run {
   void run_unit(int index, FoldScratch& scratch) {
     const Unit& unit = plan_.units[static_cast<std::size_t>(index)];
     const std::vector<int> labellings = plan_.labellings_of(unit.split);
-    const FoldBasis basis = basis_of(unit, scratch);
+    const FoldBasis& basis = basis_of(unit, scratch);
     for (int i = unit.first; i < unit.first + unit.count; ++i) {
       const int l = labellings[static_cast<std::size_t>(i)];
       const Labelling labelling = labelling_of_run(l);
@@ -201,9 +201,10 @@ class Run {
         permuted_labels(table_.labels, result_.fold_of_sample, settings_.folds, settings_.seed, l));
   }
 
-  FoldBasis basis_of(const Unit& unit, FoldScratch& scratch) const {
+  // The unit's basis, in the storage of the scratch's.
+  const FoldBasis& basis_of(const Unit& unit, FoldScratch& scratch) const {
     const int samples = table_.samples;
-    FoldBasis basis;
+    FoldBasis& basis = scratch.basis;
     if (unit.fold < 0) {
       std::vector<int> all(static_cast<std::size_t>(samples));
       for (int s = 0; s < samples; ++s) all[static_cast<std::size_t>(s)] = s;

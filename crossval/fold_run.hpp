@@ -84,6 +84,9 @@ struct FoldScratch {
   std::vector<float> distances;
   std::vector<float> chunk;
   looeval::VoteScratch vote;
+  // The fold's own, its storage kept from one fold to the next: a table's worth of normalised
+  // values, which afresh would be zeroed and faulted in for every fold.
+  FoldBasis basis;
   FoldBasis inner;  // an inner fold's, when thresholds are chosen
 };
 

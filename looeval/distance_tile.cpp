@@ -8,7 +8,7 @@ namespace looeval {
 namespace {
 
 constexpr int group = TileTable::group;
-constexpr int group_rows = 4;       // the kernel's rows per group
+constexpr int group_rows = 8;       // the most rows per group of any kernel
 constexpr int feature_chunk = 256;  // features per sweep, so a block stays in L2
 
 }  // namespace
@@ -46,21 +46,6 @@ TileTable::TileTable(const float* by_gene, int samples, int features, bool packe
       copy_[(g * features + j) * group + (i - in_place_) % group] = row[i];
     }
   }
-}
-
-const float* TileTable::values(int sample, std::size_t& feature_step) const {
-  // No features, nothing to read (and no storage to point into).
-  if (features_ == 0) {
-    feature_step = 0;
-    return nullptr;
-  }
-  if (sample < in_place_) {
-    feature_step = static_cast<std::size_t>(samples_);
-    return by_gene_ + sample;
-  }
-  feature_step = group;
-  const int at = sample - in_place_;
-  return copy_.data() + static_cast<std::size_t>(at / group) * features_ * group + at % group;
 }
 
 void DistanceTile::compute(const TileTable& table, int row_first, int row_count, int column_first,

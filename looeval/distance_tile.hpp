@@ -22,7 +22,21 @@ class TileTable {
 
   int features() const { return features_; }
   // Where feature 0 of `sample` (a multiple of 4) is, and the step from one feature to the next.
-  const float* values(int sample, std::size_t& feature_step) const;
+  // Inline: the kernel asks for every group of columns it sweeps.
+  const float* values(int sample, std::size_t& feature_step) const {
+    // No features, nothing to read (and no storage to point into).
+    if (features_ == 0) {
+      feature_step = 0;
+      return nullptr;
+    }
+    if (sample < in_place_) {
+      feature_step = static_cast<std::size_t>(samples_);
+      return by_gene_ + sample;
+    }
+    feature_step = group;
+    const int at = sample - in_place_;
+    return copy_.data() + static_cast<std::size_t>(at / group) * features_ * group + at % group;
+  }
 
  private:
   const float* by_gene_;
@@ -38,9 +52,13 @@ class PairSink {
   // Per sample, a sum above which its side of a pair can be skipped; readable up to the samples
   // rounded up to whole groups. Read afresh as take() lowers them.
   virtual const float* sum_bounds() const = 0;
-  // The sum of a pair (row < column when a block meets itself) that is not above the bound of
-  // one of its two samples, or is NaN.
-  virtual void take(int row, int column, float sum) = 0;
+  // Sums of pairs of `row` with columns column_first + c (sums[c]; row < column when a block
+  // meets itself): for each bit c of `for_row` the sum is not above the row's bound, for each
+  // bit of `for_column` not above the column's, or it is NaN (the bounds as they were read
+  // before the call: the sink may have lowered them since). One call per row of a group, so
+  // that the pairs cost no call each.
+  virtual void take(int row, int column_first, unsigned for_row, unsigned for_column,
+                    const float* sums) = 0;
 
  protected:
   ~PairSink() = default;

@@ -40,10 +40,24 @@ void PairFeed::offer(int sample, int other, float distance) {
     sum_bounds_[static_cast<std::size_t>(sample)] = sum_bound(places_.bound(sample));
 }
 
-void PairFeed::take(int row, int column, float sum) {
-  const float distance = static_cast<float>(std::sqrt(static_cast<double>(sum)));
-  if (!(sum > sum_bounds_[static_cast<std::size_t>(row)])) offer(row, column, distance);
-  if (!(sum > sum_bounds_[static_cast<std::size_t>(column)])) offer(column, row, distance);
+// The row's offers, then the columns': each side a loop over its bits, with no branch on
+// which way a pair goes. A bound lowered by an offer meanwhile only lets through a pair it no
+// longer needed to (StreamedPlaces::offer checks each key against its limit).
+void PairFeed::take(int row, int column_first, unsigned for_row, unsigned for_column,
+                    const float* sums) {
+  float distances[TileTable::group];
+  for (unsigned both = for_row | for_column; both != 0; both &= both - 1) {
+    const int c = __builtin_ctz(both);
+    distances[c] = static_cast<float>(std::sqrt(static_cast<double>(sums[c])));
+  }
+  for (; for_row != 0; for_row &= for_row - 1) {
+    const int c = __builtin_ctz(for_row);
+    offer(row, column_first + c, distances[c]);
+  }
+  for (; for_column != 0; for_column &= for_column - 1) {
+    const int c = __builtin_ctz(for_column);
+    offer(column_first + c, row, distances[c]);
+  }
 }
 
 }  // namespace looeval

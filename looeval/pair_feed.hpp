@@ -20,8 +20,9 @@ class PairFeed final : public PairSink {
   PairFeed(StreamedPlaces& places, int samples);
 
   const float* sum_bounds() const override { return sum_bounds_.data(); }
-  // Offers the pair's distance to each of its samples whose bound the sum is not above.
-  void take(int row, int column, float sum) override;
+  // Offers each pair's distance to each of its samples whose bound the sum was not above.
+  void take(int row, int column_first, unsigned for_row, unsigned for_column,
+            const float* sums) override;
 
  private:
   void offer(int sample, int other, float distance);

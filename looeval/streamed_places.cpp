@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "looeval/nearest_places.hpp"
+#include "looeval/select_keys.hpp"
 
 namespace looeval {
 namespace {
@@ -31,42 +32,6 @@ std::size_t capacity_for(int k) {
   return k == 0 ? 0 : static_cast<std::size_t>(k) + static_cast<std::size_t>(k) / 2 + 16;
 }
 
-// Moves the nth smallest of keys[0..count) (distinct) to keys[nth], the smaller ones before it
-// and the larger after. A quickselect whose partition writes each key to both sides of
-// `spare` and moves on one of them: no branch on the data (its comparisons go either way at
-// random) and no chain through memory, which in place would cost several times more.
-void select_nth(std::uint64_t* keys, int count, int nth, std::vector<std::uint64_t>& spare) {
-  spare.resize(static_cast<std::size_t>(count));
-  std::uint64_t* const out = spare.data();
-  int low = 0;
-  int high = count;
-  while (high - low > 32) {
-    // The median of three: at least one key on each side of it, so both sides shrink.
-    const std::uint64_t a = keys[low];
-    const std::uint64_t b = keys[low + (high - low) / 2];
-    const std::uint64_t c = keys[high - 1];
-    const std::uint64_t pivot = std::max(std::min(a, b), std::min(std::max(a, b), c));
-    int less = 0;
-    int more = 0;
-    for (int i = low; i < high; ++i) {
-      const std::uint64_t key = keys[i];
-      const bool below = key < pivot;
-      out[less] = key;
-      out[count - 1 - more] = key;
-      less += below;
-      more += !below;
-    }
-    std::copy(out, out + less, keys + low);
-    std::copy(out + count - more, out + count, keys + low + less);
-    if (nth < low + less) {
-      high = low + less;
-    } else {
-      low += less;
-    }
-  }
-  std::sort(keys + low, keys + high);
-}
-
 }  // namespace
 
 StreamedPlaces::StreamedPlaces(int samples, int k)
@@ -74,9 +39,8 @@ StreamedPlaces::StreamedPlaces(int samples, int k)
       capacity_(capacity_for(k)),
       near_(std::make_unique_for_overwrite<std::uint64_t[]>(static_cast<std::size_t>(samples) *
                                                             capacity_)),
-      near_count_(static_cast<std::size_t>(samples), 0),
-      limit_(static_cast<std::size_t>(samples), no_limit),
-      bound_(static_cast<std::size_t>(samples), std::numeric_limits<float>::infinity()),
+      kept_(static_cast<std::size_t>(samples),
+            Kept{no_limit, 0, std::numeric_limits<float>::infinity()}),
       ties_(static_cast<std::size_t>(samples)),
       nan_places_(static_cast<std::size_t>(samples)) {}
 
@@ -84,7 +48,7 @@ void StreamedPlaces::prefetch(int first, int count) const {
   if (capacity_ == 0) return;
   for (int s = first; s < first + count; ++s) {
     const auto at = static_cast<std::size_t>(s);
-    __builtin_prefetch(near_.get() + at * capacity_ + static_cast<std::size_t>(near_count_[at]), 1);
+    __builtin_prefetch(near_.get() + at * capacity_ + static_cast<std::size_t>(kept_[at].count), 1);
   }
 }
 
@@ -99,11 +63,11 @@ bool StreamedPlaces::offer(int sample, int other, float distance) {
   // Keys at or above the limit rank after k others, and keep doing so: only those at the
   // limit's distance can still matter, as ties.
   const std::uint64_t key = key_of(distance, static_cast<std::uint32_t>(other));
-  if (key < limit_[s]) {
-    int& count = near_count_[s];
-    near(sample)[count++] = key;
-    if (static_cast<std::size_t>(count) == capacity_) return keep_nearest(sample);
-  } else if (distance == bound_[s]) {
+  Kept& kept = kept_[s];
+  if (key < kept.limit) {
+    near(sample)[kept.count++] = key;
+    if (static_cast<std::size_t>(kept.count) == capacity_) return keep_nearest(sample);
+  } else if (distance == kept.bound) {
     offer_tie(sample, static_cast<std::uint32_t>(other));
   }
   return false;
@@ -111,7 +75,8 @@ bool StreamedPlaces::offer(int sample, int other, float distance) {
 
 bool StreamedPlaces::keep_nearest(int sample) {
   const auto s = static_cast<std::size_t>(sample);
-  const int count = near_count_[s];
+  Kept& kept = kept_[s];
+  const int count = kept.count;
   if (count <= k_) return false;
   std::uint64_t* keys = near(sample);
   thread_local std::vector<std::uint64_t> spare;
@@ -119,10 +84,8 @@ bool StreamedPlaces::keep_nearest(int sample) {
   const std::uint64_t limit = keys[k_ - 1];
   const float bound = distance_of(limit);
   // The k-th distance only falls; ties kept at a larger one are out of reach for good.
-  if (limit_[s] == no_limit || bound < bound_[s]) ties_[s].clear();
-  limit_[s] = limit;
-  bound_[s] = bound;
-  near_count_[s] = k_;
+  if (kept.limit == no_limit || bound < kept.bound) ties_[s].clear();
+  kept = Kept{limit, k_, bound};
   for (int i = k_; i < count; ++i)
     if (distance_of(keys[i]) == bound) offer_tie(sample, index_of(keys[i]));
   return true;
@@ -166,10 +129,11 @@ std::span<const int> StreamedPlaces::places(int sample, PlacesScratch& scratch) 
 
   keep_nearest(sample);
   std::uint64_t* keys = near(sample);
-  const int count = near_count_[s];
+  const Kept& kept = kept_[s];
+  const int count = kept.count;
   std::sort(keys, keys + count);
   const float threshold = distance_of(keys[wanted - 1]);
-  const bool ties_at_threshold = limit_[s] != no_limit && bound_[s] == threshold;
+  const bool ties_at_threshold = kept.limit != no_limit && kept.bound == threshold;
   scratch.index.clear();
 
   // When no two elements up to the threshold are equal, each pass leaves the smallest of the

@@ -41,7 +41,7 @@ class StreamedPlaces {
   void prefetch(int first, int count) const;
 
   // Offering `sample` a distance above this changes nothing (a NaN may always matter).
-  float bound(int sample) const { return bound_[static_cast<std::size_t>(sample)]; }
+  float bound(int sample) const { return kept_[static_cast<std::size_t>(sample)].bound; }
 
   // Once every distance of `sample` has been offered: the table indices of the samples in the
   // first k places of its training list, in order. The view lives in `scratch`.
@@ -59,10 +59,15 @@ class StreamedPlaces {
   // Per sample: keys below the limit, unordered. Left uninitialised, so that its pages are
   // first touched by the threads that fill them.
   std::unique_ptr<std::uint64_t[]> near_;
-  std::vector<int> near_count_;
-  // The key of the k-th nearest when near was last cut back to k; all ones until then.
-  std::vector<std::uint64_t> limit_;
-  std::vector<float> bound_;  // the distance of limit_, +inf until there is one
+  // What an offer reads, in one place per sample (one cache line, where a sample's fields
+  // would otherwise be three).
+  struct Kept {
+    // The key of the k-th nearest when near was last cut back to k; all ones until then.
+    std::uint64_t limit;
+    int count;    // keys in near
+    float bound;  // the distance of limit, +inf until there is one
+  };
+  std::vector<Kept> kept_;
   // Table indices of samples at the distance of limit_ but beyond it: a max-heap of the
   // earliest k - 1 of them.
   std::vector<std::vector<std::uint32_t>> ties_;

@@ -9,6 +9,7 @@ namespace {
 struct Avx2Lanes {
   typedef lane8 Vector;
   static constexpr int width = 8;
+  static constexpr int rows = 4;
   // One bit per lane of `sums` not above `bounds` (a NaN is above nothing).
   static unsigned not_above(const Vector& sums, const Vector& bounds) {
     return static_cast<unsigned>(_mm256_movemask_ps(_mm256_cmp_ps(sums, bounds, _CMP_NGT_UQ)));

@@ -10,6 +10,7 @@ namespace {
 struct Avx512Lanes {
   typedef lane16 Vector;
   static constexpr int width = 16;
+  static constexpr int rows = 8;
   // One bit per lane of `sums` not above `bounds` (a NaN is above nothing).
   static unsigned not_above(const Vector& sums, const Vector& bounds) {
     return _mm512_cmp_ps_mask(sums, bounds, _CMP_NGT_UQ);

@@ -20,8 +20,7 @@ namespace {
 typedef float lane8 __attribute__((vector_size(32)));
 typedef float lane16 __attribute__((vector_size(64)));
 
-constexpr int group = 16;      // columns sharing each loaded row value
-constexpr int group_rows = 4;  // rows sharing each loaded group of columns
+constexpr int group = 16;  // columns sharing each loaded row value
 
 // Loads and stores of a vector at any float address (memcpy: unaligned moves whatever the
 // compiler assumes of a vector type's alignment; by reference, as the generic build passes no
@@ -38,14 +37,17 @@ template <class Vector>
   return a < b ? a : b;
 }
 
-// `Lanes` gives the vector (Lanes::Vector, of Lanes::width floats, width dividing the group)
-// and not_above(sums, bounds): one bit per lane of `sums` not above `bounds` (a NaN is above
-// nothing). A group of columns is `parts` vectors.
+// `Lanes` gives the vector (Lanes::Vector, of Lanes::width floats, width dividing the group),
+// Lanes::rows (rows sharing each loaded group of columns: 4 or 8, so that a group of rows never
+// crosses a group of 16 samples) and not_above(sums, bounds): one bit per lane of `sums` not
+// above `bounds` (a NaN is above nothing). A group of columns is `parts` vectors.
 template <class Lanes>
 constexpr int parts = group / Lanes::width;
+template <class Lanes>
+constexpr int group_rows = Lanes::rows;
 
-// The pairs of a group whose sums are not above one of their bounds go to the sink one by
-// one; the others cost a few vector comparisons.
+// The pairs of a group whose sums are not above one of their bounds go to the sink, a row at a
+// time; the others cost a few vector comparisons.
 template <class Lanes>
 [[gnu::always_inline]] inline void hand_on(const Chunk& k, int r0, int c0,
                                            const typename Lanes::Vector (*sums)[parts<Lanes>]) {
@@ -56,34 +58,39 @@ template <class Lanes>
   const int column = k.column_first + c0;
   Vector column_bound[parts<Lanes>];
   for (int p = 0; p < parts<Lanes>; ++p) load(column_bound[p], bounds + column + p * width);
-  unsigned passing[group_rows];
+  // Per row, the columns whose sums are not above the row's bound, and those not above the
+  // column's.
+  unsigned for_row[group_rows<Lanes>];
+  unsigned for_column[group_rows<Lanes>];
   unsigned any = 0;
-  for (int r = 0; r < group_rows; ++r) {
+  for (int r = 0; r < group_rows<Lanes>; ++r) {
     const Vector row_bound = Vector{} + bounds[row + r];
-    passing[r] = 0;
-    for (int p = 0; p < parts<Lanes>; ++p)
-      passing[r] |=
-          (Lanes::not_above(sums[r][p], row_bound) | Lanes::not_above(sums[r][p], column_bound[p]))
-          << (p * width);
-    any |= passing[r];
+    for_row[r] = 0;
+    for_column[r] = 0;
+    for (int p = 0; p < parts<Lanes>; ++p) {
+      for_row[r] |= Lanes::not_above(sums[r][p], row_bound) << (p * width);
+      for_column[r] |= Lanes::not_above(sums[r][p], column_bound[p]) << (p * width);
+    }
+    any |= for_row[r] | for_column[r];
   }
   if (any == 0) return;
-  // Only pairs within the blocks, and on the diagonal only row < column.
-  const int rows = smaller(group_rows, k.row_count - r0);
+  // Only pairs within the blocks, and on the diagonal only row < column; each row's pairs go
+  // to the sink at once.
+  float group_sums[group_rows<Lanes>][group];
+  for (int r = 0; r < group_rows<Lanes>; ++r)
+    for (int p = 0; p < parts<Lanes>; ++p) store(&group_sums[r][p * width], sums[r][p]);
+  const int rows = smaller(group_rows<Lanes>, k.row_count - r0);
   const int columns = smaller(group, k.column_count - c0);
   for (int r = 0; r < rows; ++r) {
-    unsigned wanted = passing[r] & ((1u << columns) - 1);
+    unsigned wanted = (1u << columns) - 1;
     if (k.diagonal) {
       const int first = row + r + 1 - column;  // the first column beyond the row's own
       wanted &= first <= 0 ? ~0u : first >= group ? 0u : ~0u << first;
     }
-    if (wanted == 0) continue;
-    float row_sums[group];
-    std::memcpy(row_sums, &sums[r][0], sizeof row_sums);
-    for (; wanted != 0; wanted &= wanted - 1) {
-      const int c = __builtin_ctz(wanted);
-      k.sink->take(row + r, column + c, row_sums[c]);
-    }
+    const unsigned row_side = for_row[r] & wanted;
+    const unsigned column_side = for_column[r] & wanted;
+    if ((row_side | column_side) != 0)
+      k.sink->take(row + r, column, row_side, column_side, group_sums[r]);
   }
 }
 
@@ -100,16 +107,18 @@ template <class Lanes>
   // Without several chunks there is no buffer of partial sums (and no pointer into it).
   float* partial =
       k.partial == nullptr ? nullptr : k.partial + static_cast<std::size_t>(r0) * k.stride + c0;
-  Vector sums[group_rows][p_count];
-  for (int r = 0; r < group_rows; ++r)
-    for (int p = 0; p < p_count; ++p) {
-      sums[r][p] = Vector{};
-      if (k.j0 > 0) load(sums[r][p], partial + r * k.stride + p * width);
-    }
+  Vector sums[group_rows<Lanes>][p_count];
+  if (k.j0 == 0) {
+    for (int r = 0; r < group_rows<Lanes>; ++r)
+      for (int p = 0; p < p_count; ++p) sums[r][p] = Vector{};
+  } else {
+    for (int r = 0; r < group_rows<Lanes>; ++r)
+      for (int p = 0; p < p_count; ++p) load(sums[r][p], partial + r * k.stride + p * width);
+  }
   for (int j = k.j0; j < k.j1; ++j) {
     Vector x[p_count];
     for (int p = 0; p < p_count; ++p) load(x[p], columns + j * column_step + p * width);
-    for (int r = 0; r < group_rows; ++r) {
+    for (int r = 0; r < group_rows<Lanes>; ++r) {
       const float y = rows[j * row_step + r];
       for (int p = 0; p < p_count; ++p) add_squared_difference(sums[r][p], x[p], y);
     }
@@ -118,7 +127,7 @@ template <class Lanes>
     hand_on<Lanes>(k, r0, c0, sums);
     return;
   }
-  for (int r = 0; r < group_rows; ++r)
+  for (int r = 0; r < group_rows<Lanes>; ++r)
     for (int p = 0; p < p_count; ++p) store(partial + r * k.stride + p * width, sums[r][p]);
 }
 
@@ -126,7 +135,7 @@ template <class Lanes>
 // pair row < column.
 template <class Lanes>
 void add_chunk(const Chunk& k) {
-  for (int r = 0; r < k.row_count; r += group_rows) {
+  for (int r = 0; r < k.row_count; r += group_rows<Lanes>) {
     std::size_t row_step = 0;
     const float* rows = k.table->values(k.row_first + r, row_step);
     for (int c = k.diagonal ? r / group * group : 0; c < k.column_count; c += group) {

@@ -7,6 +7,7 @@ namespace {
 struct GenericLanes {
   typedef lane8 Vector;
   static constexpr int width = 8;
+  static constexpr int rows = 4;
   // One bit per lane of `sums` not above `bounds` (a NaN is above nothing).
   static unsigned not_above(const Vector& sums, const Vector& bounds) {
     unsigned bits = 0;

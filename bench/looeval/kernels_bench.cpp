@@ -45,7 +45,7 @@ class NoSink final : public looeval::PairSink {
  public:
   explicit NoSink(int n) : bounds_(static_cast<std::size_t>(n + 16), -1.0f) {}
   const float* sum_bounds() const override { return bounds_.data(); }
-  void take(int, int, float) override {}
+  void take(int, int, unsigned, unsigned, const float*) override {}
 
  private:
   std::vector<float> bounds_;

@@ -35,16 +35,27 @@ class RecordingSink final : public looeval::PairSink {
   explicit RecordingSink(std::vector<float> bounds, int n)
       : bounds_(std::move(bounds)), sums_(static_cast<std::size_t>(n) * n, -1.0f), n_(n) {}
   const float* sum_bounds() const override { return bounds_.data(); }
-  void take(int row, int column, float sum) override {
-    float& slot = sums_[static_cast<std::size_t>(row) * n_ + column];
-    ++times_;
-    if (slot != -1.0f) ++twice_;
-    slot = sum;
+  void take(int row, int column_first, unsigned for_row, unsigned for_column,
+            const float* sums) override {
+    for (int c = 0; c < 32; ++c) {
+      if (((for_row | for_column) >> c & 1) == 0) continue;
+      const int column = column_first + c;
+      float& slot = sums_[static_cast<std::size_t>(row) * n_ + column];
+      ++times_;
+      if (slot != -1.0f) ++twice_;
+      slot = sums[c];
+      // Each side marked exactly when its bound lets the sum through.
+      const bool row_wants = !(sums[c] > bounds_[static_cast<std::size_t>(row)]);
+      const bool column_wants = !(sums[c] > bounds_[static_cast<std::size_t>(column)]);
+      if (row_wants != ((for_row >> c & 1) != 0) || column_wants != ((for_column >> c & 1) != 0))
+        ++wrong_side_;
+    }
   }
   float sum(int row, int column) const {
     return sums_[static_cast<std::size_t>(row) * n_ + column];
   }
   int twice() const { return twice_; }
+  int wrong_side() const { return wrong_side_; }
 
  private:
   std::vector<float> bounds_;
@@ -52,6 +63,7 @@ class RecordingSink final : public looeval::PairSink {
   int n_;
   int times_ = 0;
   int twice_ = 0;
+  int wrong_side_ = 0;
 };
 
 using Kernel = looeval::DistanceTile::Kernel;
@@ -62,9 +74,9 @@ const char* kernel_name(Kernel kernel) {
 
 // One kernel against the plain sums, on tiles of many shapes.
 void expect_plain_sums_within_bounds(Kernel kernel) {
-  // Block sizes around the kernel's groups of 4 rows and 16 columns, widths around its chunk
-  // of 256 features, M = 0, and a block with itself.
-  const int sizes[] = {1, 3, 4, 5, 15, 16, 17, 33, 70};
+  // Block sizes around the kernels' groups of 4 or 8 rows and 16 columns, widths around their
+  // chunk of 256 features, M = 0, and a block with itself.
+  const int sizes[] = {1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 24, 33, 70};
   const int widths[] = {0, 1, 3, 8, 255, 256, 257, 600};
   // Reused as a worker does.
   looeval::DistanceTile tile(kernel);
@@ -92,6 +104,7 @@ void expect_plain_sums_within_bounds(Kernel kernel) {
         RecordingSink sink(bounds, n);
         tile.compute(table, row_first, rows, column_first, columns, sink);
         ASSERT_EQ(sink.twice(), 0);
+        ASSERT_EQ(sink.wrong_side(), 0);
         const bool same = row_first == column_first && rows == columns;
         for (int r = 0; r < rows; ++r)
           for (int c = 0; c < columns; ++c) {
