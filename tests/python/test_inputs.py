@@ -83,17 +83,18 @@ def test_float64_arrays_are_read_in_place_and_others_converted():
 
 
 def test_other_threads_run_while_the_core_computes():
-    """While one thread is inside a long call, another keeps running Python: it sees the call
-    in progress time and again. With the GIL held it could run only just before and just after
-    the call, a few rounds at most; a loaded machine stretches each round of the loop, so the
-    bound stays low."""
-    leukaemia = bundled("all_leukaemia_b_vs_t_top2000.txt")
+    """While one thread is inside a long call (about a second: pure noise makes the clusters
+    try many candidates), another keeps running Python: it sees the call in progress time and
+    again. With the GIL held it could run only just before and just after the call, two or three
+    rounds; the bound leaves each round some 150 ms, for a loaded machine."""
+    rng = np.random.default_rng(1)
+    noise_X, noise_y = rng.normal(size=(256, 4000)), np.arange(256) % 2
     inside = threading.Event()
     finished = threading.Event()
 
     def work():
         inside.set()
-        geneclust.cross_validate(leukaemia.X, leukaemia.y, n_jobs=1)
+        geneclust.cross_validate(noise_X, noise_y, n_jobs=1)
         finished.set()
 
     worker = threading.Thread(target=work)
@@ -104,7 +105,7 @@ def test_other_threads_run_while_the_core_computes():
         seen += 1
         finished.wait(0.001)
     worker.join()
-    assert seen >= 8
+    assert seen >= 6
 
 
 def test_read_table_reads_as_the_programs_read(tmp_path):
