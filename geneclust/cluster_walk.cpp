@@ -36,8 +36,9 @@ struct TrialWorker {
 // trial sums, well beyond the cost of handing it to a thread.
 constexpr int samples_per_task = 16384;
 constexpr int last_batch_tasks_per_thread = 64;
-// Per sample of a trial: its two sums, their bounds and their counts.
-constexpr double operations_per_sample = 4.0;
+// Per sample of a trial: its two sums, their bounds and their counts, each about twice its
+// count of operations, as the candidate's values mostly come from memory (measured).
+constexpr double operations_per_sample = 8.0;
 
 class ClusterGrower {
  public:
