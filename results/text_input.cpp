@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/base/descriptor.hpp"
 #include "common/base/failure.hpp"
 #include "common/table/byte_source.hpp"
 
@@ -28,19 +29,7 @@ const char* kind_of(mode_t mode) {
   return "is not a regular file";
 }
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
+using common::Descriptor;
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/base/descriptor.hpp"
 #include "common/base/failure.hpp"
 #include "common/base/signal_cleanup.hpp"
 #include "common/base/thread_pool.hpp"
@@ -39,20 +40,6 @@ void make_folders(const std::string& path) {
   if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST)
     output_failure(path + ": cannot be created", errno);
 }
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 using Listed = FolderEntry;
 

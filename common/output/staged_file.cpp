@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/base/descriptor.hpp"
 #include "common/base/failure.hpp"
 #include "common/base/signal_cleanup.hpp"
 #include "common/output/commit.hpp"
@@ -35,20 +36,6 @@ std::string staged_name_for(const std::string& path, int attempt) {
 }
 
 constexpr int attempts = 100;
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // A folder of a commit, open and locked for its duration.
 struct LockedFolder {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/process.hpp"
+#include "tests/support/tracing.hpp"
 
 namespace {
 
@@ -25,6 +26,9 @@ using test_support::read_file;
 using test_support::run_program;
 using test_support::RunResult;
 using test_support::ScratchDir;
+using test_support::strace_works;
+using test_support::traced;
+using test_support::traced_in;
 using test_support::write_file;
 using Files = std::map<std::string, std::string>;
 
@@ -67,23 +71,6 @@ Files snapshot(const std::string& dir) {
 void restore(const std::string& dir, const Files& files) {
   ::mkdir(dir.c_str(), 0755);
   for (const auto& [name, text] : files) write_file(dir + "/" + name, text);
-}
-
-bool strace_works() {
-  static const bool works =
-      run_program({"/bin/sh", "-c", "command -v strace >/dev/null && strace -o /dev/null true"})
-          .status == 0;
-  return works;
-}
-
-// Options for a run under strace: the leak checker of a sanitizer build cannot work under
-// ptrace, so it is turned off there.
-test_support::RunOptions traced_in(const std::string& cwd) {
-  test_support::RunOptions options = test_support::in_dir(cwd);
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  options.env["ASAN_OPTIONS"] =
-      std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
-  return options;
 }
 
 // A program writing a result folder "out" in the working directory from "in.table".
@@ -174,14 +161,10 @@ TEST_P(KillDuringCommit, AtEveryRenameAndRemoval) {
         ScratchDir dir;
         restore(dir.file("out"), c.earlier);
         write_file(dir.file("in.table"), c.to_table);
-        std::vector<std::string> argv = {
-            "strace", "-f",
-            "-o",     "/dev/null",
-            "-e",     std::string("trace=") + call,
-            "-e",     std::string("inject=") + call + ":signal=SIGKILL:when=" + std::to_string(n),
-            "--"};
-        argv.insert(argv.end(), writer.argv.begin(), writer.argv.end());
-        const RunResult run = run_program(argv, traced_in(dir.path()));
+        const RunResult run = run_program(
+            traced(std::string("inject=") + call + ":signal=SIGKILL:when=" + std::to_string(n),
+                   writer.argv),
+            traced_in(dir.path()));
         if (run.status == 0) {
           EXPECT_EQ(snapshot(dir.file("out")), c.fresh) << where << ": ran to its end";
           break;

@@ -13,6 +13,7 @@
 
 #include "tests/sampletable/run_options.hpp"
 #include "tests/support/process.hpp"
+#include "tests/support/tracing.hpp"
 
 namespace {
 
@@ -21,6 +22,9 @@ using test_support::read_file;
 using test_support::run_program;
 using test_support::RunResult;
 using test_support::ScratchDir;
+using test_support::strace_works;
+using test_support::traced;
+using test_support::traced_in;
 using test_support::write_file;
 
 // Two matrices of four samples, three genes a1..a3 and five genes b1..b5.
@@ -50,29 +54,6 @@ Pair clean_pair(const std::string& matrix) {
   write_file(dir.file("l.txt"), labels);
   EXPECT_EQ(run_program(convert("m.tsv"), in_dir(dir.path())).status, 0);
   return pair_in(dir);
-}
-
-bool strace_works() {
-  static const bool works =
-      run_program({"/bin/sh", "-c", "command -v strace >/dev/null && strace -o /dev/null true"})
-          .status == 0;
-  return works;
-}
-
-// Options for a run under strace: the leak checker of a sanitizer build cannot work under
-// ptrace, so it is turned off there.
-test_support::RunOptions traced_in(const std::string& cwd) {
-  test_support::RunOptions options = test_support::in_dir(cwd);
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  options.env["ASAN_OPTIONS"] =
-      std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
-  return options;
-}
-
-std::vector<std::string> traced(const std::string& injection, std::vector<std::string> argv) {
-  std::vector<std::string> all = {"strace", "-f", "-o", "/dev/null", "-e", injection, "--"};
-  all.insert(all.end(), argv.begin(), argv.end());
-  return all;
 }
 
 TEST(PairCommit, TwoRunsOntoOnePairNeverInterleave) {
@@ -137,9 +118,10 @@ TEST(PairCommit, AKillAtAnyRenameOrRemovalLeavesOnePair) {
         leftovers = leftovers || name.find(".partial-") != std::string::npos;
       const RunResult again = run_program(convert("m.tsv"), in_dir(dir.path()));
       EXPECT_EQ(again.status, 0) << where << ": " << again.err;
-      if (leftovers)
+      if (leftovers) {
         EXPECT_NE(again.err.find(": removed, left by a run that was stopped"), std::string::npos)
             << where << ": " << again.err;
+      }
       EXPECT_EQ(pair_in(dir), fresh) << where;
       EXPECT_EQ(test_support::list_dir(dir.path()),
                 (std::vector<std::string>{"Cluster-1", "l.txt", "m.tsv", "n", "t"}))
