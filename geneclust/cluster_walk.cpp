@@ -33,11 +33,14 @@ struct TrialWorker {
 // doubles while no decision comes, so what is tested ahead of the walk stays within a small
 // factor of what the walk uses (a cluster often stops after a few candidates, at degree 1.0);
 // each batch takes the threads its work pays for. A task holds tens of thousands of samples'
-// trial sums, well beyond the cost of handing it to a thread.
+// trial sums, well beyond the cost of handing it to a thread, and at least a few candidates, so
+// that each but its last has the next one's values fetched meanwhile.
 constexpr int samples_per_task = 16384;
+constexpr int least_candidates_per_task = 4;
 constexpr int last_batch_tasks_per_thread = 64;
-// Per sample of a trial: its two sums, their bounds and their counts.
-constexpr double operations_per_sample = 4.0;
+// Per sample of a trial: its two sums, their bounds and their counts, each about twice its
+// count of operations, as the candidate's values mostly come from memory (measured).
+constexpr double operations_per_sample = 8.0;
 
 class ClusterGrower {
  public:
@@ -51,7 +54,8 @@ class ClusterGrower {
         threshold_(threshold),
         pool_(pool && pool->size() > 1 ? pool : nullptr),
         threads_(thread_count(pool_)),
-        candidates_per_task_(std::max(1, samples_per_task / std::max(1, classes.samples))),
+        candidates_per_task_(
+            std::max(least_candidates_per_task, samples_per_task / std::max(1, classes.samples))),
         workers_(static_cast<std::size_t>(threads_), TrialWorker(classes)),
         sum_(static_cast<std::size_t>(classes.samples)),
         column_scratch_(static_cast<std::size_t>(classes.samples)) {}

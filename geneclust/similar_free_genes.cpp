@@ -1,6 +1,7 @@
 #include "geneclust/similar_free_genes.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "geneclust/parallel_chunks.hpp"
 
@@ -11,7 +12,7 @@ namespace {
 // Positions judged together: few at first, since a cluster often stops after a few candidates
 // (at degree 1.0), then doubling to enough to spread over the threads.
 constexpr int first_block = 128;
-constexpr int last_block = 4096;
+constexpr int last_block_per_thread = 4096;
 
 }  // namespace
 
@@ -24,7 +25,8 @@ SimilarFreeGenes::SimilarFreeGenes(std::span<const gene_record> records, int lea
       threshold_(threshold),
       pool_(pool),
       judged_to_(leader + 1),
-      block_(first_block) {}
+      block_(first_block),
+      last_block_(last_block_per_thread * thread_count(pool)) {}
 
 std::span<const int> SimilarFreeGenes::next(int wanted) {
   const auto genes = static_cast<int>(records_.size());
@@ -37,15 +39,26 @@ std::span<const int> SimilarFreeGenes::next(int wanted) {
 void SimilarFreeGenes::judge_block() {
   const int begin = judged_to_;
   const int end = std::min(static_cast<int>(records_.size()), begin + block_);
-  block_ = std::min(2 * block_, last_block);
+  block_ = std::min(2 * block_, last_block_);
   similar_.assign(static_cast<std::size_t>(end - begin), 0);
   // A taken gene cannot join, so its similarity would change nothing. No similarity can fail:
   // each gene's EPM holds every sample in its own class's row (the ranking stopped on any NaN),
   // and so then does every resultant.
-  // Per position: the AND of the two EPMs' words, their counts and the square root.
-  const double operations = 6.0 * static_cast<double>(classes_.epm_words()) + 100.0;
+  // Per position, as measured: the AND of the two EPMs' words and their counts (a dozen
+  // cycles a word, the candidate's EPM mostly coming from memory), the square root and the
+  // fetching of the record.
+  const double operations = 12.0 * static_cast<double>(classes_.epm_words()) + 700.0;
+  constexpr int ahead = 4;
+  const std::size_t prefetched_words = std::min<std::size_t>(classes_.epm_words(), 64);
   for_chunks(pool_, end - begin, operations, [&](int from, int to, int) {
     for (int i = from; i < to; ++i) {
+      // The EPM of a later candidate is asked for now, so that its first lines arrive while
+      // this one is judged (the rest follow in sequence).
+      if (i + ahead < to) {
+        const std::uint64_t* later = records_[static_cast<std::size_t>(begin + i + ahead)].epm;
+        for (std::size_t line = 0; line < prefetched_words; line += 8)
+          __builtin_prefetch(later + line);
+      }
       const gene_record& candidate = records_[static_cast<std::size_t>(begin + i)];
       similar_[static_cast<std::size_t>(i)] =
           candidate.rank != -1 &&

@@ -38,6 +38,7 @@ class SimilarFreeGenes {
   common::ThreadPool* pool_;
   int judged_to_;              // positions before this one have been judged
   int block_;                  // positions the next block judges
+  int last_block_;             // the most positions of a block: enough for every thread
   std::vector<char> similar_;  // per position of the block being judged
   std::vector<int> found_;     // candidate positions, in order
   std::size_t first_ = 0;      // the first candidate not yet passed
