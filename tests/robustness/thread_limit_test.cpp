@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <string>
@@ -46,8 +47,18 @@ struct Outputs {
 // `prefix` (a command that runs the rest of its arguments).
 Outputs run_all(const std::string& threads, const std::vector<std::string>& prefix = {}) {
   ScratchDir dir;
-  // Another user may have to write the results.
-  if (!prefix.empty()) ::chmod(dir.path().c_str(), 0777);
+  std::string geneclust = GENECLUST_PATH, looeval = LOOEVAL_PATH, crossval = GENECLUST_CV_PATH;
+  if (!prefix.empty()) {
+    // Another user may have to write the results, and may not reach the build tree (a clone in
+    // a private folder): the programs run from copies in the scratch folder.
+    ::chmod(dir.path().c_str(), 0777);
+    for (std::string* program : {&geneclust, &looeval, &crossval}) {
+      const std::string copy = dir.file(std::filesystem::path(*program).filename().string());
+      std::filesystem::copy_file(*program, copy);
+      ::chmod(copy.c_str(), 0755);
+      *program = copy;
+    }
+  }
   test_support::write_file(dir.file("t.txt"), small_table());
   test_support::RunOptions options = test_support::in_dir(dir.path());
   options.env["OMP_NUM_THREADS"] = threads;
@@ -58,13 +69,13 @@ Outputs run_all(const std::string& threads, const std::vector<std::string>& pref
   };
   Outputs out;
   out.geneclust =
-      test_support::run_program(with_prefix({GENECLUST_PATH, "-f", "t.txt", "-o", "g"}), options);
+      test_support::run_program(with_prefix({geneclust, "-f", "t.txt", "-o", "g"}), options);
   out.geneclust.out = test_support::mask_elapsed_time(out.geneclust.out);
   out.geneclust_files = test_support::read_files(dir.file("g"));
   out.geneclust_files.erase("run.json");  // it records the command line
-  out.looeval = test_support::run_program(with_prefix({LOOEVAL_PATH, "t.txt"}), options);
+  out.looeval = test_support::run_program(with_prefix({looeval, "t.txt"}), options);
   out.crossval = test_support::run_program(
-      with_prefix({GENECLUST_CV_PATH, "-f", "t.txt", "-j", threads, "-o", "cv"}), options);
+      with_prefix({crossval, "-f", "t.txt", "-j", threads, "-o", "cv"}), options);
   out.cv_accuracy = test_support::read_file_if_exists(dir.file("cv/cv_accuracy.tsv")).value_or("");
   return out;
 }
