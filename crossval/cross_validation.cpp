@@ -20,34 +20,6 @@ namespace {
 // Distances between all pairs of samples are held when they take at most this much.
 constexpr std::size_t full_matrix_budget_bytes = std::size_t{64} << 20;
 
-// Each pair once: a block of rows against the samples from its own first on, the blocks spread
-// over the threads; the distance is symmetric to the bit, so the rest is mirrored.
-std::vector<float> full_distance_matrix(const common::SampleTable<double>& table,
-                                        const InputFloats& floats, common::ThreadPool& pool,
-                                        std::vector<FoldScratch>& scratch) {
-  const int samples = table.samples;
-  const auto n = static_cast<std::size_t>(samples);
-  std::vector<float> matrix(n * n);
-  constexpr int block = 16;
-  const int blocks = (samples + block - 1) / block;
-  const double pairs = 0.5 * static_cast<double>(n) * static_cast<double>(n);
-  pool.run(
-      blocks,
-      [&](int b, int worker) {
-        std::vector<int> held;
-        for (int s = b * block; s < std::min(samples, (b + 1) * block); ++s) held.push_back(s);
-        full_distance_block(floats, samples, table.genes, held,
-                            matrix.data() + static_cast<std::size_t>(b) * block * n,
-                            scratch[static_cast<std::size_t>(worker)].chunk, b * block);
-      },
-      pool.threads_for(pairs * (table.genes + 1.0)));
-  for (int r = 0; r < samples; ++r)
-    for (int c = 0; c < r / block * block; ++c)
-      matrix[static_cast<std::size_t>(r) * n + static_cast<std::size_t>(c)] =
-          matrix[static_cast<std::size_t>(c) * n + static_cast<std::size_t>(r)];
-  return matrix;
-}
-
 // A table of one kind of features of every sample, as looeval would read the result table.
 common::SampleTable<float> feature_table(const std::vector<float>& features, int count,
                                          const common::SampleTable<double>& table,
@@ -278,7 +250,7 @@ CvResult cross_validate(const common::SampleTable<double>& table, const InputFlo
   // A single fold's job computes its own rows: the matrix would cost more than the fold.
   if (!(only && only->kind == CvPart::Kind::fold) &&
       n * n * sizeof(float) <= full_matrix_budget_bytes)
-    matrix = full_distance_matrix(table, floats, pool, scratch);
+    matrix = full_distance_matrix(floats, table.samples, table.genes, pool);
 
   Run run(table, floats, classes, settings, plan, pool, matrix, result);
   std::mutex progress;

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "common/base/thread_pool.hpp"
 #include "crossval/input_floats.hpp"
 
 namespace crossval {
@@ -16,5 +17,11 @@ namespace crossval {
 void full_distance_block(const InputFloats& floats, int samples, int genes,
                          std::span<const int> held, float* out, std::vector<float>& chunk,
                          int from = 0);
+
+// The distances between every pair of samples, at r * samples + c, on the pool's threads: each
+// feature converted to float once for all pairs, each pair computed once (the distance is
+// symmetric to the bit) and mirrored.
+std::vector<float> full_distance_matrix(const InputFloats& floats, int samples, int genes,
+                                        common::ThreadPool& pool);
 
 }  // namespace crossval

@@ -27,6 +27,15 @@ class InputFloats {
     if (fixes_.empty() || !common::is_float_midpoint(v)) return static_cast<float>(v);
     return fixes_.at(key(gene, sample));
   }
+  // Gene g of samples first..last-1 as float, into out[0..last-first): value() for each, with
+  // the plain conversion vectorised and the float midpoints looked for only when there are any.
+  void values(int gene, int first, int last, float* out) const {
+    const double* row = table_->by_gene[gene];
+    for (int s = first; s < last; ++s) out[s - first] = static_cast<float>(row[s]);
+    if (fixes_.empty()) return;
+    for (int s = first; s < last; ++s)
+      if (common::is_float_midpoint(row[s])) out[s - first] = fixes_.at(key(gene, s));
+  }
   std::size_t fixed_count() const { return fixes_.size(); }
 
  private:
