@@ -4,6 +4,8 @@
 // and on vectors of floats alike, where every lane is one such scalar step.
 #pragma once
 
+#include <cmath>
+
 namespace looeval {
 
 // sum = sum + (x - y) * (x - y); (y - x)^2 is the same to the bit, as negation is exact. By
@@ -13,6 +15,12 @@ template <class Sum, class Value>
   const Sum difference = x - y;
   const Sum square = difference * difference;
   sum = sum + square;
+}
+
+// The distance from the float sum of squared differences: the square root in double precision,
+// rounded to float.
+inline float distance_of_sum(float sum) {
+  return static_cast<float>(std::sqrt(static_cast<double>(sum)));
 }
 
 }  // namespace looeval

@@ -31,20 +31,31 @@ DistanceTile::DistanceTile(Kernel kernel) : kernel_(kernel) {
                                         : Kernel::generic;
 }
 
-TileTable::TileTable(const float* by_gene, int samples, int features, bool packed)
+TileTable::TileTable(const float* by_gene, int samples, int features, bool packed,
+                     common::ThreadPool* pool)
     : by_gene_(by_gene),
       samples_(samples),
       features_(features),
-      in_place_(packed ? 0 : samples / group * group),
-      copy_(static_cast<std::size_t>((samples - in_place_ + group - 1) / group) * group *
-                static_cast<std::size_t>(features),
-            0.0f) {
-  for (int j = 0; j < features; ++j) {
-    const float* row = by_gene + static_cast<std::size_t>(j) * samples;
-    for (int i = in_place_; i < samples; ++i) {
-      const auto g = static_cast<std::size_t>((i - in_place_) / group);
-      copy_[(g * features + j) * group + (i - in_place_) % group] = row[i];
+      in_place_(packed ? 0 : samples / group * group) {
+  const int groups = (samples - in_place_ + group - 1) / group;
+  const std::size_t group_size =
+      static_cast<std::size_t>(group) * static_cast<std::size_t>(features);
+  copy_ = std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(groups) * group_size);
+  const auto copy_group = [&](int g, int) {
+    float* out = copy_.get() + static_cast<std::size_t>(g) * group_size;
+    const int first = in_place_ + g * group;
+    const int count = std::min(group, samples - first);
+    for (int j = 0; j < features; ++j) {
+      const float* row = by_gene + static_cast<std::size_t>(j) * samples + first;
+      float* to = out + static_cast<std::size_t>(j) * group;
+      // A last group's padding is 0.
+      for (int l = 0; l < group; ++l) to[l] = l < count ? row[l] : 0.0f;
     }
+  };
+  if (pool != nullptr) {
+    pool->run(groups, copy_group);
+  } else {
+    for (int g = 0; g < groups; ++g) copy_group(g, 0);
   }
 }
 

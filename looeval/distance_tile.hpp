@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
+
+#include "common/base/thread_pool.hpp"
 
 namespace looeval {
 
@@ -17,8 +20,9 @@ class TileTable {
   static constexpr int group = 16;
 
   // Borrows a table held feature by feature (by_gene[j * samples + i] is feature j of sample
-  // i) for as long as this lives.
-  TileTable(const float* by_gene, int samples, int features, bool packed);
+  // i) for as long as this lives. The copy is made on `pool`'s threads, when one is given.
+  TileTable(const float* by_gene, int samples, int features, bool packed,
+            common::ThreadPool* pool = nullptr);
 
   int features() const { return features_; }
   // Where feature 0 of `sample` (a multiple of 4) is, and the step from one feature to the next.
@@ -35,15 +39,17 @@ class TileTable {
     }
     feature_step = group;
     const int at = sample - in_place_;
-    return copy_.data() + static_cast<std::size_t>(at / group) * features_ * group + at % group;
+    return copy_.get() + static_cast<std::size_t>(at / group) * features_ * group + at % group;
   }
 
  private:
   const float* by_gene_;
   int samples_;
   int features_;
-  int in_place_;             // samples read in place: whole groups, or none when packed
-  std::vector<float> copy_;  // the other groups, one after another, 16 values per feature
+  int in_place_;  // samples read in place: whole groups, or none when packed
+  // The other groups, one after another, 16 values per feature; left uninitialised until the
+  // copy, so that its pages are first touched by the threads that fill them.
+  std::unique_ptr<float[]> copy_;
 };
 
 // Where the sums of a tile go.

@@ -7,6 +7,7 @@
 
 #include "looeval/block_rounds.hpp"
 #include "looeval/classprediction.hpp"
+#include "looeval/distance_matrix.hpp"
 #include "looeval/distance_tile.hpp"
 #include "looeval/nearest_places.hpp"
 #include "looeval/pair_feed.hpp"
@@ -28,6 +29,9 @@ namespace {
 constexpr int largest_block = 256;
 constexpr int wide_table = 256;      // features: more than one sweep of the kernel
 constexpr int tasks_per_thread = 2;  // per round: more balance, but smaller blocks and more rounds
+// Tiles per thread with a distance matrix: enough that the last ones even out, while the
+// largest blocks that allow it reuse each feature the most.
+constexpr int tiles_per_thread = 6;
 
 int round_up(int value, int step) {
   return (value + step - 1) / step * step;
@@ -38,11 +42,25 @@ int divide_up(int value, int by) {
 
 }  // namespace
 
-DistanceScheme choose_scheme(int samples, int /*features*/, int threads) {
+DistanceScheme choose_scheme(int samples, int features, int threads) {
   constexpr int group = TileTable::group;
   samples = std::max(samples, 1);
   // No more threads than samples could be used (and any count asked stays in range below).
   threads = std::clamp(threads, 1, samples);
+  if (worth_a_distance_matrix(samples, features, threads)) {
+    DistanceScheme scheme;
+    scheme.matrix = true;
+    long long tiles = 1;
+    for (scheme.block = largest_block; scheme.block > group; scheme.block /= 2) {
+      const long long blocks = divide_up(samples, scheme.block);
+      tiles = blocks * (blocks + 1) / 2;
+      if (tiles >= static_cast<long long>(tiles_per_thread) * threads) break;
+    }
+    const long long blocks = divide_up(samples, scheme.block);
+    tiles = blocks * (blocks + 1) / 2;
+    scheme.threads = static_cast<int>(std::min<long long>(threads, tiles));
+    return scheme;
+  }
   // A round has about bands / 2 tasks.
   const int bands =
       threads == 1
@@ -80,13 +98,16 @@ std::vector<int> leave_one_out_predicted(const common::SampleTable<float>& table
   // training places vote, and no pair need be looked at.
   const bool no_features = table.genes == 0;
   StreamedPlaces places(samples, no_features ? 0 : k);
-  PairFeed feed(places, samples);
   std::vector<DistanceTile> tiles(static_cast<std::size_t>(pool.size()));
+  const bool use_matrix = scheme.matrix && k > 0 && !no_features;
+  DistanceMatrix matrix(use_matrix ? samples : 0);
+
+  PairFeed feed(places, samples);
 
   if (k > 0 && !no_features) {
     // Threads sweeping a wide table in place miss its pages, one per feature, all at once.
     const bool packed = pool.size() > 1 && table.genes > wide_table;
-    const TileTable tile_table(table.by_gene.data(), samples, table.genes, packed);
+    const TileTable tile_table(table.by_gene.data(), samples, table.genes, packed, &pool);
     const auto compute = [&](BlockPair pair, DistanceTile& tile) {
       const int row_end = std::min(blocks, (pair.first + 1) * band);
       const int column_end = std::min(blocks, (pair.second + 1) * band);
@@ -98,7 +119,20 @@ std::vector<int> leave_one_out_predicted(const common::SampleTable<float>& table
         }
       }
     };
-    if (pool.size() == 1) {
+    if (use_matrix) {
+      // Every tile once, the pairs of distinct blocks first (those within a block are half the
+      // work, so they even out the end), each as soon as a thread is free.
+      std::vector<BlockPair> order;
+      for (int i = 0; i < blocks; ++i)
+        for (int j = i + 1; j < blocks; ++j) order.push_back({i, j});
+      for (int i = 0; i < blocks; ++i) order.push_back({i, i});
+      pool.run(static_cast<int>(order.size()), [&](int task, int worker) {
+        const BlockPair pair = order[static_cast<std::size_t>(task)];
+        tiles[static_cast<std::size_t>(worker)].compute(tile_table, pair.first * block,
+                                                        block_size(pair.first), pair.second * block,
+                                                        block_size(pair.second), matrix);
+      });
+    } else if (pool.size() == 1) {
       for (const std::vector<BlockPair>& round : block_rounds(bands))
         for (const BlockPair pair : round) compute(pair, tiles[0]);
     } else {
@@ -134,6 +168,7 @@ std::vector<int> leave_one_out_predicted(const common::SampleTable<float>& table
         for (int i = 0; i < k; ++i) first[static_cast<std::size_t>(i)] = i < s ? i : i + 1;
         voters = first;
       } else {
+        if (use_matrix) matrix.offer_all(s, places);
         voters = places.places(s, scratch[w]);
       }
       predicted[static_cast<std::size_t>(s)] =

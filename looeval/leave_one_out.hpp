@@ -10,15 +10,18 @@
 namespace looeval {
 
 // How the work is cut up. The samples fall into blocks (a pair of blocks is one tile of the
-// kernel) and the blocks into bands; a pair of bands is one task.
+// kernel) and the blocks into bands; a pair of bands is one task. With `matrix`, a tile is one
+// task instead, and every distance is kept until the tiles are done (DistanceMatrix).
 struct DistanceScheme {
-  int block = 256;  // samples per block, rounded up to a multiple of 16
-  int band = 1;     // blocks per band
-  int threads = 1;  // threads worth starting: more than the tasks of a round would idle
+  int block = 256;      // samples per block, rounded up to a multiple of 16
+  int band = 1;         // blocks per band
+  int threads = 1;      // threads worth starting: more than the tasks of a round would idle
+  bool matrix = false;  // tiles in any order into a matrix of the distances
 };
 
 // The scheme for a table of `samples` x `features` on at most `threads` threads: on one
-// thread a single band, on several enough bands that a round has a few tasks per thread.
+// thread a single band; on several, a distance matrix when it is small beside the table
+// (worth_a_distance_matrix), else enough bands that a round has a few tasks per thread.
 DistanceScheme choose_scheme(int samples, int features, int threads);
 
 // The threads worth using to score `table`, at most `threads`: fewer for a small table, whose

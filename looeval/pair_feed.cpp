@@ -1,4 +1,5 @@
 #include "looeval/pair_feed.hpp"
+#include "looeval/distance_step.hpp"
 
 #include <bit>
 #include <cmath>
@@ -48,7 +49,7 @@ void PairFeed::take(int row, int column_first, unsigned for_row, unsigned for_co
   float distances[TileTable::group];
   for (unsigned both = for_row | for_column; both != 0; both &= both - 1) {
     const int c = __builtin_ctz(both);
-    distances[c] = static_cast<float>(std::sqrt(static_cast<double>(sums[c])));
+    distances[c] = distance_of_sum(sums[c]);
   }
   for (; for_row != 0; for_row &= for_row - 1) {
     const int c = __builtin_ctz(for_row);

@@ -1,7 +1,6 @@
 #include "looeval/query_distances.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 
 #include "common/base/target_clones.hpp"
@@ -30,8 +29,7 @@ void distances_to_query(const float* by_gene, int samples, int features, const f
                         float* out) {
   std::fill(out, out + samples, 0.0f);
   add_query_differences(by_gene, samples, features, query, out);
-  for (float* x = out; x != out + samples; ++x)
-    *x = static_cast<float>(std::sqrt(static_cast<double>(*x)));
+  for (float* x = out; x != out + samples; ++x) *x = distance_of_sum(*x);
 }
 
 }  // namespace looeval

@@ -183,8 +183,10 @@ TEST(LeaveOneOut, MatchesThePlainLoopOnRandomTablesOnOneAndFourThreads) {
     const looeval::ClassSymbols classes = looeval::findclasssymbol(table.labels, c);
     const int expected = plain::leave_one_out(t.rows, table.labels, classes.class_symbols, m);
     // Blocks of one group of the kernel and more, around the sample count, in bands of one
-    // block and more.
-    const looeval::DistanceScheme schemes[] = {{16, 1}, {16, 3}, {32, 1}, {48, 2}, {256, 1}};
+    // block and more; and tiles into a matrix of the distances.
+    const looeval::DistanceScheme schemes[] = {{16, 1},          {16, 3},          {32, 1},
+                                               {48, 2},          {256, 1},         {16, 1, 1, true},
+                                               {48, 1, 1, true}, {256, 1, 1, true}};
     for (const looeval::DistanceScheme& scheme : schemes)
       for (common::ThreadPool* pool : {&one, &four})
         ASSERT_EQ(looeval::leave_one_out_correct(table, classes, scheme, *pool), expected)
@@ -193,6 +195,31 @@ TEST(LeaveOneOut, MatchesThePlainLoopOnRandomTablesOnOneAndFourThreads) {
     ASSERT_EQ(looeval::leave_one_out_correct(table, classes, looeval::choose_scheme(n, m, 4), four),
               expected);
     ASSERT_EQ(looeval::leave_one_out_correct(table, classes), expected);
+  }
+}
+
+// Tables of few samples and many features take the distance matrix on several threads; every
+// sample's vote is the same as on one thread, and the count that of the plain loop.
+TEST(LeaveOneOut, WideTablesVoteThroughTheMatrixAsOnOneThread) {
+  common::ThreadPool one(1);
+  common::ThreadPool four(4);
+  for (unsigned seed = 0; seed < 12; ++seed) {
+    std::mt19937 rng(5000 + seed);
+    const int n = 20 + static_cast<int>(rng() % 120);
+    const int m = 2 * n + 257 + static_cast<int>(rng() % 100);
+    const int c = 1 + static_cast<int>(rng() % 4);
+    const RandomTable t = random_table(rng, n, m);
+    const common::SampleTable<float> table =
+        looeval_test::sample_table(t, random_labels(rng, n, c), c);
+    const looeval::ClassSymbols classes = looeval::findclasssymbol(table.labels, c);
+    const looeval::DistanceScheme scheme = looeval::choose_scheme(n, m, 4);
+    ASSERT_TRUE(scheme.matrix) << "N " << n << ", M " << m;
+    ASSERT_EQ(
+        looeval::leave_one_out_predicted(table, classes, scheme, four),
+        looeval::leave_one_out_predicted(table, classes, looeval::choose_scheme(n, m, 1), one))
+        << "seed " << seed << ", N " << n << ", M " << m;
+    ASSERT_EQ(looeval::leave_one_out_correct(table, classes, scheme, four),
+              plain::leave_one_out(t.rows, table.labels, classes.class_symbols, m));
   }
 }
 
