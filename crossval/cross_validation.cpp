@@ -123,6 +123,7 @@ class Run {
     result.permutations.assign(static_cast<std::size_t>(settings.permutations), RoundResult{});
     repeat_folds_.assign(result.repeats.size(), std::vector<Scores>(folds));
     permutation_folds_.assign(result.permutations.size(), std::vector<Scores>(folds));
+    share_first_split_moments(pool);
   }
 
   // Runs unit `index` with the scratch of `worker`.
@@ -173,14 +174,54 @@ class Run {
         permuted_labels(table_.labels, result_.fold_of_sample, settings_.folds, settings_.seed, l));
   }
 
+  // The first split's training samples of each fold it runs, and all samples when the
+  // selection on them runs, have their moments taken in one pass over the table beforehand
+  // when there are two or more such sets.
+  void share_first_split_moments(common::ThreadPool& pool) {
+    std::vector<std::vector<int>> sets;
+    std::vector<int> fold_of_set;  // -1: all samples
+    const int samples = table_.samples;
+    if (!plan_.splits.empty() && plan_.splits.front() == 0)
+      for (int f = 0; f < settings_.folds; ++f)
+        if (!plan_.one_fold || *plan_.one_fold == f) {
+          sets.push_back(all_but(samples, members_[0][static_cast<std::size_t>(f)]));
+          fold_of_set.push_back(f);
+        }
+    if (plan_.whole) {
+      sets.push_back(all_samples());
+      fold_of_set.push_back(-1);
+    }
+    if (sets.size() < 2) return;
+    std::vector<std::vector<geneclust::GeneMoments>> moments = moments_of_sets(table_, sets, pool);
+    first_split_moments_.resize(static_cast<std::size_t>(settings_.folds) + 1);
+    for (std::size_t i = 0; i < sets.size(); ++i)
+      first_split_moments_[moments_place(fold_of_set[i])] = std::move(moments[i]);
+  }
+
+  // Where fold f's shared moments go (-1: all samples', after the folds').
+  std::size_t moments_place(int fold) const {
+    return static_cast<std::size_t>(fold < 0 ? settings_.folds : fold);
+  }
+
+  std::vector<int> all_samples() const {
+    std::vector<int> all(static_cast<std::size_t>(table_.samples));
+    for (int s = 0; s < table_.samples; ++s) all[static_cast<std::size_t>(s)] = s;
+    return all;
+  }
+
+  // The moments shared beforehand for the unit's training samples, or null.
+  const std::vector<geneclust::GeneMoments>* shared_moments(const Unit& unit) const {
+    if (unit.split != 0 || first_split_moments_.empty()) return nullptr;
+    const auto& moments = first_split_moments_[moments_place(unit.fold)];
+    return moments.empty() ? nullptr : &moments;
+  }
+
   // The unit's basis, in the storage of the scratch's.
   const FoldBasis& basis_of(const Unit& unit, FoldScratch& scratch) const {
     const int samples = table_.samples;
     FoldBasis& basis = scratch.basis;
     if (unit.fold < 0) {
-      std::vector<int> all(static_cast<std::size_t>(samples));
-      for (int s = 0; s < samples; ++s) all[static_cast<std::size_t>(s)] = s;
-      prepare_basis(table_, {}, std::move(all), "", basis);
+      prepare_basis(table_, {}, all_samples(), "", basis, shared_moments(unit));
       return basis;
     }
     std::vector<int> held =
@@ -189,7 +230,7 @@ class Run {
     const std::string where =
         (unit.split == 0 ? "" : "repeat " + std::to_string(unit.split) + ", ") + "fold " +
         std::to_string(unit.fold + 1) + ": ";
-    prepare_basis(table_, std::move(held), std::move(training), where, basis);
+    prepare_basis(table_, std::move(held), std::move(training), where, basis, shared_moments(unit));
     if (setup_.full_distances.empty()) {
       basis.distance_rows.resize(basis.held.size() * static_cast<std::size_t>(samples));
       full_distance_block(floats_, samples, table_.genes, basis.held, basis.distance_rows.data(),
@@ -232,6 +273,8 @@ class Run {
   CvResult& result_;
   std::vector<std::vector<std::vector<int>>> members_;  // by split, fold: its samples
   std::vector<std::vector<Scores>> repeat_folds_, permutation_folds_;  // by round, fold
+  // The first split's training moments by fold, all samples' last; empty where not shared.
+  std::vector<std::vector<geneclust::GeneMoments>> first_split_moments_;
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "crossval/fold_basis.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "common/base/failure.hpp"
@@ -53,7 +55,96 @@ void eight_moments(const double* const* values, std::span<const int> rows,
   }
 }
 
+// Sixteen row sets a gene at a time, one set to a lane, each lane taking a sample's value only
+// where the sample is in its set: each lane's two sums run over its set's rows in row order
+// and round as gene_moments' do. The gene's values are read once for all sixteen.
+constexpr int set_parts = 4;
+constexpr int set_lanes = 4 * set_parts;
+
+typedef std::int64_t mask4 __attribute__((vector_size(32)));
+
+// Lane l of part l / 4 set where a sample is in set l of a group.
+struct SetMask {
+  mask4 part[set_parts];
+};
+
+// The moments of genes [from, to) over the sets of one group: in_set[s] says which sets hold
+// sample s; set l has count[l] samples and goes to out[l][gene].
+GENECLUST_CLONES("avx2", "default")
+void group_moments(const common::RowMatrix<double>& by_gene, int samples, int from, int to,
+                   const SetMask* in_set, const double* count, int lanes,
+                   geneclust::GeneMoments* const* out) {
+  lane4 counts[set_parts];
+  for (int p = 0; p < set_parts; ++p)
+    counts[p] = lane4{count[4 * p], count[4 * p + 1], count[4 * p + 2], count[4 * p + 3]};
+  for (int g = from; g < to; ++g) {
+    const double* values = by_gene[g];
+    lane4 sum[set_parts] = {};
+    for (int s = 0; s < samples; ++s) {
+      const lane4 x = {values[s], values[s], values[s], values[s]};
+      for (int p = 0; p < set_parts; ++p) sum[p] = in_set[s].part[p] ? sum[p] + x : sum[p];
+    }
+    lane4 mean[set_parts], ss[set_parts] = {};
+    for (int p = 0; p < set_parts; ++p) mean[p] = sum[p] / counts[p];
+    for (int s = 0; s < samples; ++s) {
+      const lane4 x = {values[s], values[s], values[s], values[s]};
+      for (int p = 0; p < set_parts; ++p) {
+        const lane4 d = x - mean[p];
+        ss[p] = in_set[s].part[p] ? ss[p] + d * d : ss[p];
+      }
+    }
+    for (int l = 0; l < lanes; ++l)
+      out[l][g] = {mean[l / 4][l % 4], std::sqrt(ss[l / 4][l % 4] / count[l])};
+  }
+}
+
+void require_finite(std::span<const geneclust::GeneMoments> moments, const std::string& where) {
+  for (std::size_t g = 0; g < moments.size(); ++g) {
+    const geneclust::GeneMoments m = moments[g];
+    if (!std::isfinite(m.mean) || !std::isfinite(m.deviation))
+      common::fail(common::Fault::input_file,
+                   where + "gene " + std::to_string(g + 1) +
+                       ": its values are too large to normalise (their mean or deviation is "
+                       "beyond the range of double precision)");
+  }
+}
+
 }  // namespace
+
+std::vector<std::vector<geneclust::GeneMoments>> moments_of_sets(
+    const common::SampleTable<double>& table, std::span<const std::vector<int>> row_sets,
+    common::ThreadPool& pool) {
+  std::vector<std::vector<geneclust::GeneMoments>> moments(row_sets.size());
+  for (auto& set : moments) set.resize(static_cast<std::size_t>(table.genes));
+  const auto samples = static_cast<std::size_t>(table.samples);
+  constexpr int genes_per_task = 64;
+  const int tasks = (table.genes + genes_per_task - 1) / genes_per_task;
+  std::vector<SetMask> in_set(samples);
+  for (std::size_t first = 0; first < row_sets.size(); first += set_lanes) {
+    const int lanes = static_cast<int>(std::min<std::size_t>(set_lanes, row_sets.size() - first));
+    std::fill(in_set.begin(), in_set.end(), SetMask{});
+    double count[set_lanes];
+    std::fill(count, count + set_lanes, 1.0);
+    geneclust::GeneMoments* out[set_lanes];
+    for (int l = 0; l < lanes; ++l) {
+      const std::vector<int>& rows = row_sets[first + static_cast<std::size_t>(l)];
+      for (int row : rows) in_set[static_cast<std::size_t>(row)].part[l / 4][l % 4] = -1;
+      count[l] = static_cast<double>(rows.size());
+      out[l] = moments[first + static_cast<std::size_t>(l)].data();
+    }
+    // Per gene and sample: two sums of sixteen lanes.
+    const int width = pool.threads_for(4.0 * table.genes * table.samples);
+    pool.run(
+        tasks,
+        [&](int task, int) {
+          group_moments(table.by_gene, table.samples, task * genes_per_task,
+                        std::min(table.genes, (task + 1) * genes_per_task), in_set.data(), count,
+                        lanes, out);
+        },
+        width);
+  }
+  return moments;
+}
 
 void training_moments(const common::SampleTable<double>& table, std::span<const int> rows,
                       const std::string& where, std::vector<geneclust::GeneMoments>& moments) {
@@ -66,21 +157,20 @@ void training_moments(const common::SampleTable<double>& table, std::span<const 
   }
   for (; g0 < table.genes; ++g0)
     moments[static_cast<std::size_t>(g0)] = geneclust::gene_moments(table.by_gene[g0], rows);
-  for (int g = 0; g < table.genes; ++g) {
-    const geneclust::GeneMoments m = moments[static_cast<std::size_t>(g)];
-    if (!std::isfinite(m.mean) || !std::isfinite(m.deviation))
-      common::fail(common::Fault::input_file,
-                   where + "gene " + std::to_string(g + 1) +
-                       ": its values are too large to normalise (their mean or deviation is "
-                       "beyond the range of double precision)");
-  }
+  require_finite(moments, where);
 }
 
 void prepare_basis(const common::SampleTable<double>& table, std::vector<int> held,
-                   std::vector<int> training, const std::string& where, FoldBasis& basis) {
+                   std::vector<int> training, const std::string& where, FoldBasis& basis,
+                   const std::vector<geneclust::GeneMoments>* moments) {
   basis.held = std::move(held);
   basis.training = std::move(training);
-  training_moments(table, basis.training, where, basis.moments);
+  if (moments) {
+    basis.moments = *moments;
+    require_finite(basis.moments, where);
+  } else {
+    training_moments(table, basis.training, where, basis.moments);
+  }
   // Normalised exactly as GeneColumns normalises each gene when the selection asks for it.
   const geneclust::GeneColumns on_demand(table.by_gene, basis.training, basis.moments);
   const std::size_t t = basis.training.size();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/base/thread_pool.hpp"
 #include "common/table/sample_table.hpp"
 #include "geneclust/gene_columns.hpp"
 #include "geneclust/normalize.hpp"
@@ -33,10 +34,18 @@ struct FoldBasis {
 void training_moments(const common::SampleTable<double>& table, std::span<const int> rows,
                       const std::string& where, std::vector<geneclust::GeneMoments>& moments);
 
+// The moments of every gene over each of the `row_sets` (each ascending) at once, as
+// training_moments gives them for each set but unchecked: moments[set][gene]. The table is read
+// once for every set, not once a set. Genes are spread over `pool`.
+std::vector<std::vector<geneclust::GeneMoments>> moments_of_sets(
+    const common::SampleTable<double>& table, std::span<const std::vector<int>> row_sets,
+    common::ThreadPool& pool);
+
 // Fills `basis` for the samples `held` and `training` of `table`, reusing its storage; fails as
-// training_moments does.
+// training_moments does. `moments`, when given, are the training samples' (moments_of_sets).
 void prepare_basis(const common::SampleTable<double>& table, std::vector<int> held,
-                   std::vector<int> training, const std::string& where, FoldBasis& basis);
+                   std::vector<int> training, const std::string& where, FoldBasis& basis,
+                   const std::vector<geneclust::GeneMoments>* moments = nullptr);
 
 // The samples 0 to samples - 1 but `held` (ascending).
 std::vector<int> all_but(int samples, std::span<const int> held);

@@ -1,11 +1,46 @@
 #include "crossval/selection_features.hpp"
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
 #include "common/output/text_writer.hpp"
+#include "common/table/midpoint_floats.hpp"
 #include "common/table/number_parse.hpp"
 
 namespace crossval {
 
-float as_result_table_value(double value) {
+namespace {
+
+__extension__ typedef unsigned __int128 uint128;
+
+constexpr std::uint64_t millionths = 1000000;
+
+// The millionths that "%.6f" writes for |value| (the exact value scaled and rounded half to
+// even), or false where that route does not apply: a value of 2^52 or more in magnitude, not
+// finite, or whose millionths a double cannot hold exactly.
+bool six_place_units(double value, std::uint64_t& units) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const std::uint64_t mantissa = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+  const int shift = 1075 - (biased == 0 ? 1 : biased);
+  if (shift <= 0) return false;
+  units = 0;
+  if (shift >= 128) return true;  // below 2^-75: no millionth
+  const uint128 scaled = static_cast<uint128>(mantissa) * millionths;
+  const uint128 whole = scaled >> shift;
+  if (whole >> 53 != 0) return false;
+  const uint128 rest = scaled - (whole << shift);
+  const uint128 half = static_cast<uint128>(1) << (shift - 1);
+  units = static_cast<std::uint64_t>(whole);
+  if (rest > half || (rest == half && (units & 1) != 0)) ++units;
+  return units >> 53 == 0;
+}
+
+}  // namespace
+
+float as_result_table_value_by_text(double value) {
   char text[common::format_fixed_capacity];
   const char* end = common::format_fixed(text, value, 6);
   float parsed = 0.0f;
@@ -13,6 +48,19 @@ float as_result_table_value(double value) {
   return parsed;
 }
 
+float as_result_table_value(double value) {
+  // The text holds units / 10^6 with value's sign. Both are exact doubles, so their quotient is
+  // that decimal rounded once to double; rounding it on to float gives the decimal rounded once
+  // to float unless the double lies halfway between two floats (no float's halfway point can
+  // lie between the decimal and its nearest double, which would then be nearer). Only there,
+  // and off the exact route, is the text written and read.
+  std::uint64_t units = 0;
+  if (!six_place_units(value, units)) return as_result_table_value_by_text(value);
+  const double quotient = static_cast<double>(units) / static_cast<double>(millionths);
+  if (common::is_float_midpoint(quotient)) return as_result_table_value_by_text(value);
+  const auto magnitude = static_cast<float>(quotient);
+  return std::signbit(value) ? -magnitude : magnitude;
+}
 void selection_features(const common::RowMatrix<double>& raw, int samples,
                         std::span<const geneclust::GeneMoments> moments,
                         const geneclust::Selection& selection, SelectionFeatures& out) {

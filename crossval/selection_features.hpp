@@ -14,6 +14,9 @@ namespace crossval {
 
 // `value` written with six decimals as the result tables write it, then read as a float.
 float as_result_table_value(double value);
+// The same by writing the text and reading it: the plain form, and the route for the values
+// the exact arithmetic leaves aside.
+float as_result_table_value_by_text(double value);
 
 struct SelectionFeatures {
   int count = 0;  // k, the selection's cluster count

@@ -16,6 +16,7 @@
 #include "common/base/failure.hpp"
 #include "common/base/thread_pool.hpp"
 #include "common/table/row_matrix.hpp"
+#include "geneclust/cluster_walk.hpp"
 #include "geneclust/engine.hpp"
 #include "geneclust/quotient_bounds.hpp"
 #include "geneclust/ranking.hpp"
@@ -362,6 +363,71 @@ TEST(Walk, TrialsAfterAnAcceptanceAreJudgedAgainstTheNewSum) {
     stopped += one.fault.has_value();
   }
   EXPECT_GT(stopped, 100);  // the stops this test is about did come up
+}
+
+// The walk's clusters on `pool` with tasks of `positions_per_task` positions: every member's
+// feature, sign and degree bits, each leader's member count, the means' bits, or the failure.
+WalkResult walk_in_tasks(const WalkTable& table, double threshold, common::ThreadPool* pool,
+                         int positions_per_task) {
+  WalkResult result;
+  const int n = static_cast<int>(table.labels.size());
+  common::RowMatrix<double> by_gene("realarray_allocation", static_cast<int>(table.genes.size()),
+                                    n);
+  for (std::size_t g = 0; g < table.genes.size(); ++g)
+    std::copy(table.genes[g].begin(), table.genes[g].end(), by_gene[static_cast<int>(g)]);
+  const GeneColumns columns(by_gene, n);
+  const SampleClasses classes = find_class_symbols(table.labels, table.classes);
+  try {
+    GeneRanking ranking = rank_genes(columns, classes);
+    std::vector<double> means;
+    const std::vector<GeneCluster> clusters =
+        grow_clusters(columns, classes, ranking.records, ranking.all_finite, threshold, means, pool,
+                      positions_per_task);
+    for (const GeneCluster& cluster : clusters) {
+      result.numbers.push_back(static_cast<std::uint64_t>(cluster.leader));
+      for (const ClusterMember& member : cluster.members) {
+        result.numbers.push_back(static_cast<std::uint64_t>(member.feature));
+        result.numbers.push_back(static_cast<std::uint64_t>(member.sign));
+        result.numbers.push_back(bits(member.degree));
+      }
+    }
+    for (const gene_record& record : ranking.records) {
+      result.numbers.push_back(static_cast<std::uint64_t>(record.rank));
+      result.numbers.push_back(static_cast<std::uint64_t>(record.similarity));
+    }
+    for (const double v : means) result.numbers.push_back(bits(v));
+  } catch (const common::Failure& failure) {
+    result.fault = failure.fault();
+    result.detail = failure.detail();
+  }
+  return result;
+}
+
+TEST(Walk, TasksOfAnySizeOnAnyThreadsGiveTheWalkInTurn) {
+  // Tasks of a few positions, so that small tables too spread each round over many tasks on
+  // every thread (the pools take every thread for any work): judgements made in one round and
+  // used in the next, decisions found by a later task first, stops in a round's last task.
+  common::ThreadPool two(2, /*follow_work=*/false);
+  common::ThreadPool five(5, /*follow_work=*/false);
+  const std::vector<double> thresholds{0.0, 0.5, 0.9, 0.99};
+  int failed = 0;
+  int joined = 0;
+  for (std::uint64_t seed = 0; seed < 400; ++seed) {
+    std::mt19937_64 rng(seed + 1000);
+    const WalkTable table = random_walk_table(rng);
+    const double threshold = thresholds[rng() % thresholds.size()];
+    SCOPED_TRACE(testing::Message() << "seed " << seed << ", threshold " << threshold);
+    const WalkResult in_turn = walk_in_tasks(table, threshold, nullptr, 0);
+    failed += in_turn.fault.has_value();
+    joined += in_turn.numbers.size() > 3 * table.genes.size();
+    for (common::ThreadPool* pool : {&two, &five})
+      for (const int per_task : {1, 2, 3, 7})
+        ASSERT_EQ(walk_in_tasks(table, threshold, pool, per_task), in_turn)
+            << pool->size() << " threads, " << per_task << " positions a task";
+  }
+  // The cases this test is about did come up.
+  EXPECT_GT(failed, 10);
+  EXPECT_GT(joined, 50);
 }
 
 TEST(Ranking, ThreadsChangeNothingAndTheFirstFailingGeneIsNamed) {
