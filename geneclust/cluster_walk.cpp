@@ -266,7 +266,8 @@ class ClusterGrower {
     try {
       const gene_record& gene = records_[static_cast<std::size_t>(position)];
       const double* values = columns_.column(gene.feature - 1, scratch.column.data());
-      outcome.trial = best_trial(sum_.data(), values, members, classes_, scratch.trial, upcoming);
+      outcome.trial = best_trial(sum_.data(), values, members, classes_, scratch.trial, upcoming,
+                                 cluster_degree);
       return outcome.trial.degree > cluster_degree;
     } catch (...) {
       outcome.failure = std::current_exception();

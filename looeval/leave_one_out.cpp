@@ -105,8 +105,9 @@ std::vector<int> leave_one_out_predicted(const common::SampleTable<float>& table
   PairFeed feed(places, samples);
 
   if (k > 0 && !no_features) {
-    // Threads sweeping a wide table in place miss its pages, one per feature, all at once.
-    const bool packed = pool.size() > 1 && table.genes > wide_table;
+    // Threads sweeping a wide table in place in band pairs miss its pages, one per feature, all
+    // at once. The matrix's tiles read it in place as fast as a copy, and spare its memory.
+    const bool packed = pool.size() > 1 && table.genes > wide_table && !use_matrix;
     const TileTable tile_table(table.by_gene.data(), samples, table.genes, packed, &pool);
     const auto compute = [&](BlockPair pair, DistanceTile& tile) {
       const int row_end = std::min(blocks, (pair.first + 1) * band);

@@ -13,11 +13,6 @@
 namespace looeval {
 namespace {
 
-// A distance and a table index in one integer that orders like the pair (distance, index):
-// the bits of a float that is neither negative nor NaN order like its value.
-std::uint64_t key_of(float distance, std::uint32_t index) {
-  return std::uint64_t{std::bit_cast<std::uint32_t>(distance)} << 32 | index;
-}
 float distance_of(std::uint64_t key) {
   return std::bit_cast<float>(static_cast<std::uint32_t>(key >> 32));
 }
@@ -40,7 +35,7 @@ StreamedPlaces::StreamedPlaces(int samples, int k)
       near_(std::make_unique_for_overwrite<std::uint64_t[]>(static_cast<std::size_t>(samples) *
                                                             capacity_)),
       kept_(static_cast<std::size_t>(samples),
-            Kept{no_limit, 0, std::numeric_limits<float>::infinity()}),
+            Kept{k == 0 ? 0 : no_limit, 0, std::numeric_limits<float>::infinity()}),
       ties_(static_cast<std::size_t>(samples)),
       nan_places_(static_cast<std::size_t>(samples)) {}
 
@@ -52,24 +47,14 @@ void StreamedPlaces::prefetch(int first, int count) const {
   }
 }
 
-bool StreamedPlaces::offer(int sample, int other, float distance) {
-  const auto s = static_cast<std::size_t>(sample);
-  if (std::isnan(distance)) {
-    const int place = other < sample ? other : other - 1;
-    if (place < k_) nan_places_[s].push_back(place);
-    return false;
-  }
-  if (k_ == 0) return false;
-  // Keys at or above the limit rank after k others, and keep doing so: only those at the
-  // limit's distance can still matter, as ties.
-  const std::uint64_t key = key_of(distance, static_cast<std::uint32_t>(other));
-  Kept& kept = kept_[s];
-  if (key < kept.limit) {
-    near(sample)[kept.count++] = key;
-    if (static_cast<std::size_t>(kept.count) == capacity_) return keep_nearest(sample);
-  } else if (distance == kept.bound) {
-    offer_tie(sample, static_cast<std::uint32_t>(other));
-  }
+void StreamedPlaces::prefetch_near(int sample) const {
+  const std::uint64_t* keys = near_.get() + static_cast<std::size_t>(sample) * capacity_;
+  for (std::size_t i = 0; i + soon < capacity_; i += 8) __builtin_prefetch(keys + i);
+}
+
+bool StreamedPlaces::offer_nan(int sample, int other) {
+  const int place = other < sample ? other : other - 1;
+  if (place < k_) nan_places_[static_cast<std::size_t>(sample)].push_back(place);
   return false;
 }
 

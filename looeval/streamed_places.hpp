@@ -2,6 +2,7 @@
 // the other samples, gathered while those distances arrive once each, in any order.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -33,8 +34,24 @@ class StreamedPlaces {
 
   // Takes the distance between `sample` and `other` (another sample): a square root, so never
   // negative nor -0, or a NaN. Each pair is offered once to each of its two samples. Returns
-  // whether bound(sample) changed.
-  bool offer(int sample, int other, float distance);
+  // whether bound(sample) changed. Inline: the tile kernel's sink offers millions of pairs, most
+  // of which only add a key.
+  bool offer(int sample, int other, float distance) {
+    if (distance != distance) return offer_nan(sample, other);
+    Kept& kept = kept_[static_cast<std::size_t>(sample)];
+    // Keys at or above the limit rank after k others, and keep doing so: only those at the
+    // limit's distance can still matter, as ties. (With k = 0 the limit is 0: nothing passes.)
+    const std::uint64_t key = key_of(distance, static_cast<std::uint32_t>(other));
+    if (key < kept.limit) {
+      near(sample)[kept.count++] = key;
+      const std::size_t count = static_cast<std::size_t>(kept.count);
+      // The cut reads all of near: it is brought in while the last few keys arrive.
+      if (count + soon == capacity_) prefetch_near(sample);
+      return count == capacity_ && keep_nearest(sample);
+    }
+    if (distance == kept.bound && k_ > 0) offer_tie(sample, static_cast<std::uint32_t>(other));
+    return false;
+  }
 
   // Asks the processor to bring in where the next keys of samples first..first+count-1 go,
   // so that the cache misses overlap the tile's arithmetic instead of stalling the offers.
@@ -51,6 +68,14 @@ class StreamedPlaces {
   std::uint64_t* near(int sample) {
     return near_.get() + static_cast<std::size_t>(sample) * capacity_;
   }
+  // A distance and a table index in one integer that orders like the pair (distance, index):
+  // the bits of a float that is neither negative nor NaN order like its value.
+  static std::uint64_t key_of(float distance, std::uint32_t index) {
+    return std::uint64_t{std::bit_cast<std::uint32_t>(distance)} << 32 | index;
+  }
+  static constexpr std::size_t soon = 6;  // keys before a cut
+  void prefetch_near(int sample) const;
+  bool offer_nan(int sample, int other);            // a NaN distance: no key
   bool keep_nearest(int sample);                    // back down to the k nearest
   void offer_tie(int sample, std::uint32_t other);  // one more at the k-th distance
 
@@ -62,7 +87,8 @@ class StreamedPlaces {
   // What an offer reads, in one place per sample (one cache line, where a sample's fields
   // would otherwise be three).
   struct Kept {
-    // The key of the k-th nearest when near was last cut back to k; all ones until then.
+    // The key of the k-th nearest when near was last cut back to k; all ones until then (0
+    // for k = 0, where no key is kept).
     std::uint64_t limit;
     int count;    // keys in near
     float bound;  // the distance of limit, +inf until there is one
