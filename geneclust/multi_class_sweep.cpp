@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "common/base/target_clones.hpp"
 #include "geneclust/sorting_network.hpp"
@@ -130,8 +131,21 @@ void count_within_each(const double* sum, const double* candidate, int count,
 
 namespace {
 
-// How many of trial t's sums over samples [begin, end) lie in `within`.
-template <int T>
+// Which ends of an interval a count tests: a run whose sums all lie on one side of an end
+// need not test it.
+enum class Ends { both, upper, lower };
+
+// Subtracts one from each lane of `held` whose trial lies in [lower, upper] and is kept.
+template <Ends Tested>
+[[gnu::always_inline]] inline void add_inside(mask4& held, lane4 trial, lane4 lower, lane4 upper,
+                                              mask4 kept) {
+  if constexpr (Tested == Ends::upper) held += (trial <= upper) & kept;
+  if constexpr (Tested == Ends::lower) held += (lower <= trial) & kept;
+  if constexpr (Tested == Ends::both) held += (lower <= trial) & (trial <= upper) & kept;
+}
+
+// How many of trial t's sums over samples [begin, end) lie in `within` (tested at `Tested`).
+template <int T, Ends Tested = Ends::both>
 [[gnu::always_inline]] inline std::int64_t count_run(const double* sum, const double* candidate,
                                                      int begin, int end, ClassInterval within) {
   const lane4 lower = lane4{} + within.lower;
@@ -141,17 +155,14 @@ template <int T>
   for (; i + 4 <= end; i += 4) {
     const lane4 c = *reinterpret_cast<const unaligned_lane4*>(candidate + i);
     const lane4 s = *reinterpret_cast<const unaligned_lane4*>(sum + i);
-    const lane4 trial = T == 0 ? c + s : s - c;
-    held += (lower <= trial) & (trial <= upper);
+    add_inside<Tested>(held, T == 0 ? c + s : s - c, lower, upper, ~mask4{});
   }
   if (i < end && end >= 4) {
     // The last few in the four ending the run, those counted already left out.
     const int from = end - 4;
     const lane4 c = *reinterpret_cast<const unaligned_lane4*>(candidate + from);
     const lane4 s = *reinterpret_cast<const unaligned_lane4*>(sum + from);
-    const lane4 trial = T == 0 ? c + s : s - c;
-    const mask4 fresh = mask4{0, 1, 2, 3} >= i - from;
-    held += (lower <= trial) & (trial <= upper) & fresh;
+    add_inside<Tested>(held, T == 0 ? c + s : s - c, lower, upper, mask4{0, 1, 2, 3} >= i - from);
     i = end;
   }
   std::int64_t total = -((held[0] + held[1]) + (held[2] + held[3]));
@@ -240,10 +251,69 @@ template <int T>
       total += end - begin;
       continue;
     }
-    for (; k < found && stretches[k].lower <= own.upper; ++k)
-      total += count_run<T>(sum, candidate, begin, end, stretches[k]);
+    for (; k < found && stretches[k].lower <= own.upper; ++k) {
+      const ClassInterval stretch = stretches[k];
+      if (stretch.lower <= own.lower) {
+        total += count_run<T, Ends::upper>(sum, candidate, begin, end, stretch);
+      } else if (own.upper <= stretch.upper) {
+        total += count_run<T, Ends::lower>(sum, candidate, begin, end, stretch);
+      } else {
+        total += count_run<T>(sum, candidate, begin, end, stretch);
+      }
+    }
   }
   return static_cast<int>(total);
+}
+
+// Lane by lane, the lesser of a and b to a and the greater to b (no NaN in either).
+[[gnu::always_inline]] inline void exchange(lane4& a, lane4& b) {
+  const lane4 first = a;
+  const lane4 second = b;
+  a = first < second ? first : second;
+  b = first < second ? second : first;
+}
+
+// The network of `Count` elements as a table, for sorts unrolled at compile time.
+template <int Count>
+struct Network {
+  std::array<std::array<int, 2>, 64> pairs{};
+  std::size_t size = 0;
+  constexpr Network() {
+    for_each_exchange(Count, [this](int a, int b) { pairs[size++] = {a, b}; });
+  }
+};
+
+constexpr int largest_unrolled_sort = 12;
+
+template <int Count, std::size_t... Exchange>
+[[gnu::always_inline]] inline void sort_lanes(lane4 (&lanes)[Count],
+                                              std::index_sequence<Exchange...>) {
+  constexpr Network<Count> network;
+  (exchange(lanes[network.pairs[Exchange][0]], lanes[network.pairs[Exchange][1]]), ...);
+}
+
+// Sorts the classes' bounds lane by lane, held in registers, into `ends`.
+template <int Count>
+[[gnu::always_inline]] inline void sort_in_registers(const ClassInterval* plus,
+                                                     const ClassInterval* minus, double* ends) {
+  lane4 lanes[Count];
+  for (int j = 0; j < Count; ++j)
+    lanes[j] = lane4{plus[j].lower, plus[j].upper, minus[j].lower, minus[j].upper};
+  sort_lanes<Count>(lanes, std::make_index_sequence<Network<Count>().size>{});
+  for (int j = 0; j < Count; ++j) *reinterpret_cast<unaligned_lane4*>(ends + 4 * j) = lanes[j];
+}
+
+template <int... Count>
+[[gnu::always_inline]] inline void sort_in_registers(int count, const ClassInterval* plus,
+                                                     const ClassInterval* minus, double* ends,
+                                                     std::integer_sequence<int, Count...>) {
+  ((count == Count + 3 ? sort_in_registers<Count + 3>(plus, minus, ends) : void()), ...);
+}
+
+[[gnu::always_inline]] inline void sort_in_registers(int count, const ClassInterval* plus,
+                                                     const ClassInterval* minus, double* ends) {
+  sort_in_registers(count, plus, minus, ends,
+                    std::make_integer_sequence<int, largest_unrolled_sort - 2>{});
 }
 
 }  // namespace
@@ -255,17 +325,22 @@ void count_held_by_two(const double* sum, const double* candidate, const SampleC
                        HeldByTwoScratch& scratch, int counts[2]) {
   // Both trials' lower and upper bounds side by side, four sequences sorted at once.
   double* ends = scratch.ends.data();
-  for (std::size_t j = 0; j < plus_bounds.size(); ++j) {
-    *reinterpret_cast<unaligned_lane4*>(ends + 4 * j) = lane4{
-        plus_bounds[j].lower, plus_bounds[j].upper, minus_bounds[j].lower, minus_bounds[j].upper};
-  }
-  for (const std::array<int, 2>& pair : scratch.network) {
-    unaligned_lane4& first = *reinterpret_cast<unaligned_lane4*>(ends + 4 * pair[0]);
-    unaligned_lane4& second = *reinterpret_cast<unaligned_lane4*>(ends + 4 * pair[1]);
-    const lane4 a = first;
-    const lane4 b = second;
-    first = a < b ? a : b;
-    second = a < b ? b : a;
+  const int count = classes.class_count;
+  if (count >= 3 && count <= largest_unrolled_sort) {
+    sort_in_registers(count, plus_bounds.data(), minus_bounds.data(), ends);
+  } else {
+    for (std::size_t j = 0; j < plus_bounds.size(); ++j)
+      *reinterpret_cast<unaligned_lane4*>(ends + 4 * j) = lane4{
+          plus_bounds[j].lower, plus_bounds[j].upper, minus_bounds[j].lower, minus_bounds[j].upper};
+    for (const std::array<int, 2>& pair : scratch.network) {
+      unaligned_lane4& first = *reinterpret_cast<unaligned_lane4*>(ends + 4 * pair[0]);
+      unaligned_lane4& second = *reinterpret_cast<unaligned_lane4*>(ends + 4 * pair[1]);
+      lane4 a = first;
+      lane4 b = second;
+      exchange(a, b);
+      first = a;
+      second = b;
+    }
   }
   counts[0] = held_by_two<0>(sum, candidate, classes, plus_bounds, enough, scratch);
   counts[1] = counts[0] < enough
