@@ -88,12 +88,87 @@ template <bool Grouped>
   return ((check[0] + check[1]) + (check[2] + check[3])) + left_over_check;
 }
 
+// The least of each of a's and b's lanes in lanes 0 and 2 of a vector and the greatest of
+// c's and d's in lanes 1 and 3: {least of a, greatest of c, least of b, greatest of d}. No lane
+// is NaN.
+[[gnu::always_inline]] inline void gather_bounds(lane4 a, lane4 b, lane4 c, lane4 d,
+                                                 ClassInterval& first, ClassInterval& second) {
+  const lane4 ab_low = __builtin_shufflevector(a, b, 0, 1, 4, 5);
+  const lane4 ab_high = __builtin_shufflevector(a, b, 2, 3, 6, 7);
+  const lane4 cd_low = __builtin_shufflevector(c, d, 0, 1, 4, 5);
+  const lane4 cd_high = __builtin_shufflevector(c, d, 2, 3, 6, 7);
+  const lane4 least = ab_high < ab_low ? ab_high : ab_low;     // a01 a23 | b01 b23 halves
+  const lane4 greatest = cd_high > cd_low ? cd_high : cd_low;  // likewise for c and d
+  const lane4 even = __builtin_shufflevector(least, greatest, 0, 4, 2, 6);
+  const lane4 odd = __builtin_shufflevector(least, greatest, 1, 5, 3, 7);
+  const lane4 lower = odd < even ? odd : even;
+  const lane4 upper = odd > even ? odd : even;
+  first = {lower[0], upper[1]};
+  second = {lower[2], upper[3]};
+}
+
+// sweep_in_classes<true> for four or more samples: the last few of a class are swept in the
+// four that end it (or the first four), the lanes of other classes made NaN, which never
+// replaces a bound; a sample swept twice changes no bound, and only makes the check NaN where
+// an overflowed sum would have.
+[[gnu::always_inline]] inline double sweep_grouped(const double* sum, const double* candidate,
+                                                   const SampleClasses& classes,
+                                                   const double* upcoming,
+                                                   std::span<ClassInterval> plus_bounds,
+                                                   std::span<ClassInterval> minus_bounds) {
+  const lane4 high = {infinity, infinity, infinity, infinity};
+  const mask4 lane_index = {0, 1, 2, 3};
+  lane4 check = {0.0, 0.0, 0.0, 0.0};
+  int fetched = 0;
+  for (int j = 0; j < classes.class_count; ++j) {
+    const int begin = classes.class_start[static_cast<std::size_t>(j)];
+    const int end = classes.class_start[static_cast<std::size_t>(j) + 1];
+    lane4 least[2] = {high, high};
+    lane4 greatest[2] = {-high, -high};
+    int i = begin;
+    for (; i + 4 <= end; i += 4) {
+      // A cache line of the next candidate per step fetches all of it in the first half.
+      if (upcoming && fetched < classes.samples) {
+        __builtin_prefetch(upcoming + fetched);
+        fetched += 8;
+      }
+      const lane4 c = *reinterpret_cast<const unaligned_lane4*>(candidate + i);
+      const lane4 s = *reinterpret_cast<const unaligned_lane4*>(sum + i);
+      const lane4 trial[2] = {c + s, s - c};
+      check = check + (trial[0] + trial[1]);
+      for (int t = 0; t < 2; ++t) {
+        least[t] = trial[t] < least[t] ? trial[t] : least[t];
+        greatest[t] = trial[t] > greatest[t] ? trial[t] : greatest[t];
+      }
+    }
+    if (i < end) {
+      const int from = end >= 4 ? end - 4 : 0;
+      const lane4 c = *reinterpret_cast<const unaligned_lane4*>(candidate + from);
+      const lane4 s = *reinterpret_cast<const unaligned_lane4*>(sum + from);
+      const mask4 outside = (lane_index < begin - from) | (lane_index >= end - from);
+      const lane4 trial[2] = {c + s, s - c};
+      check = check + (trial[0] + trial[1]);
+      for (int t = 0; t < 2; ++t) {
+        const lane4 own = (lane4)((mask4)trial[t] | outside);
+        least[t] = own < least[t] ? own : least[t];
+        greatest[t] = own > greatest[t] ? own : greatest[t];
+      }
+    }
+    gather_bounds(least[0], least[1], greatest[0], greatest[1],
+                  plus_bounds[static_cast<std::size_t>(j)],
+                  minus_bounds[static_cast<std::size_t>(j)]);
+  }
+  return (check[0] + check[1]) + (check[2] + check[3]);
+}
+
 }  // namespace
 
 GENECLUST_CLONES("avx2", "default")
 double sweep_classes(const double* sum, const double* candidate, const SampleClasses& classes,
                      std::span<ClassInterval> plus_bounds, std::span<ClassInterval> minus_bounds,
                      const double* upcoming) {
+  if (classes.grouped && classes.samples >= 4)
+    return sweep_grouped(sum, candidate, classes, upcoming, plus_bounds, minus_bounds);
   if (classes.grouped)
     return sweep_in_classes<true>(sum, candidate, classes, upcoming, plus_bounds, minus_bounds);
   return sweep_in_classes<false>(sum, candidate, classes, upcoming, plus_bounds, minus_bounds);
