@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "common/base/target_clones.hpp"
+#include "geneclust/sorting_network.hpp"
 
 namespace geneclust {
 
@@ -143,6 +144,16 @@ template <int T>
     const lane4 trial = T == 0 ? c + s : s - c;
     held += (lower <= trial) & (trial <= upper);
   }
+  if (i < end && end >= 4) {
+    // The last few in the four ending the run, those counted already left out.
+    const int from = end - 4;
+    const lane4 c = *reinterpret_cast<const unaligned_lane4*>(candidate + from);
+    const lane4 s = *reinterpret_cast<const unaligned_lane4*>(sum + from);
+    const lane4 trial = T == 0 ? c + s : s - c;
+    const mask4 fresh = mask4{0, 1, 2, 3} >= i - from;
+    held += (lower <= trial) & (trial <= upper) & fresh;
+    i = end;
+  }
   std::int64_t total = -((held[0] + held[1]) + (held[2] + held[3]));
   for (; i < end; ++i) {
     const double v = T == 0 ? candidate[i] + sum[i] : sum[i] - candidate[i];
@@ -184,6 +195,82 @@ void count_within_each_grouped(const double* sum, const double* candidate,
                                std::span<const ClassInterval> minus_within, int counts[2]) {
   counts[0] = count_grouped<0>(sum, candidate, classes, plus_bounds, plus_within);
   counts[1] = count_grouped<1>(sum, candidate, classes, minus_bounds, minus_within);
+}
+
+HeldByTwoScratch::HeldByTwoScratch(int classes)
+    : network(sorting_network(classes)),
+      ends(4 * static_cast<std::size_t>(classes)),
+      stretches(static_cast<std::size_t>(classes)) {}
+
+namespace {
+
+// Trial T's sums held by two or more class bounds form the stretches [L(m + 1), U(m)] for
+// m = 0 .. C - 2, L and U the lower and the upper bounds each sorted in increasing order: with
+// u of the uppers below x, x is held by two or more exactly when at least u + 2 lowers are at
+// most x, that is L(u + 1) <= x <= U(u). Both ends grow with m, so overlapping stretches merge
+// in one pass; then each class counts its sums only in the stretches that cross its bounds.
+template <int T>
+[[gnu::always_inline]] inline int held_by_two(const double* sum, const double* candidate,
+                                              const SampleClasses& classes,
+                                              std::span<const ClassInterval> bounds, int enough,
+                                              HeldByTwoScratch& scratch) {
+  const int count = classes.class_count;
+  const double* ends = scratch.ends.data();
+  ClassInterval* stretches = scratch.stretches.data();
+  int found = 0;
+  for (int m = 0; m + 1 < count; ++m) {
+    const double lower = ends[4 * (m + 1) + 2 * T];
+    const double upper = ends[4 * m + 2 * T + 1];
+    if (lower > upper) continue;
+    if (found > 0 && lower <= stretches[found - 1].upper) {
+      stretches[found - 1].upper = upper;
+    } else {
+      stretches[found++] = {lower, upper};
+    }
+  }
+  std::int64_t total = 0;
+  for (int j = 0; j < count && total < enough; ++j) {
+    const ClassInterval own = bounds[static_cast<std::size_t>(j)];
+    int k = 0;
+    while (k < found && stretches[k].upper < own.lower) ++k;
+    if (k == found || stretches[k].lower > own.upper) continue;
+    const int begin = classes.class_start[static_cast<std::size_t>(j)];
+    const int end = classes.class_start[static_cast<std::size_t>(j) + 1];
+    if (stretches[k].lower <= own.lower && own.upper <= stretches[k].upper) {
+      total += end - begin;
+      continue;
+    }
+    for (; k < found && stretches[k].lower <= own.upper; ++k)
+      total += count_run<T>(sum, candidate, begin, end, stretches[k]);
+  }
+  return static_cast<int>(total);
+}
+
+}  // namespace
+
+GENECLUST_CLONES("avx2", "default")
+void count_held_by_two(const double* sum, const double* candidate, const SampleClasses& classes,
+                       std::span<const ClassInterval> plus_bounds,
+                       std::span<const ClassInterval> minus_bounds, int enough,
+                       HeldByTwoScratch& scratch, int counts[2]) {
+  // Both trials' lower and upper bounds side by side, four sequences sorted at once.
+  double* ends = scratch.ends.data();
+  for (std::size_t j = 0; j < plus_bounds.size(); ++j) {
+    *reinterpret_cast<unaligned_lane4*>(ends + 4 * j) = lane4{
+        plus_bounds[j].lower, plus_bounds[j].upper, minus_bounds[j].lower, minus_bounds[j].upper};
+  }
+  for (const std::array<int, 2>& pair : scratch.network) {
+    unaligned_lane4& first = *reinterpret_cast<unaligned_lane4*>(ends + 4 * pair[0]);
+    unaligned_lane4& second = *reinterpret_cast<unaligned_lane4*>(ends + 4 * pair[1]);
+    const lane4 a = first;
+    const lane4 b = second;
+    first = a < b ? a : b;
+    second = a < b ? b : a;
+  }
+  counts[0] = held_by_two<0>(sum, candidate, classes, plus_bounds, enough, scratch);
+  counts[1] = counts[0] < enough
+                  ? 0
+                  : held_by_two<1>(sum, candidate, classes, minus_bounds, enough, scratch);
 }
 
 }  // namespace geneclust

@@ -5,7 +5,9 @@
 // sees).
 #pragma once
 
+#include <array>
 #include <span>
+#include <vector>
 
 #include "geneclust/rough_set.hpp"
 
@@ -37,5 +39,26 @@ void count_within_each_grouped(const double* sum, const double* candidate,
                                std::span<const ClassInterval> minus_bounds,
                                std::span<const ClassInterval> plus_within,
                                std::span<const ClassInterval> minus_within, int counts[2]);
+
+// Scratch of count_held_by_two for a class count: a sorting network and room for the sorted
+// bounds and the stretches they give.
+struct HeldByTwoScratch {
+  explicit HeldByTwoScratch(int classes);
+  std::vector<std::array<int, 2>> network;
+  std::vector<double> ends;
+  std::vector<ClassInterval> stretches;
+};
+
+// counts[t]: how many of trial t's sums (0 the plus sums, 1 the minus sums) lie in two or more
+// of its class bounds (sweep_classes's, closed intervals of sums), the samples grouped by class.
+// A count may stop once it reaches `enough`, and is then at least `enough`; the minus sums are
+// counted only when the plus sums' count reaches it (counts[1] is 0 otherwise). A trial mean's
+// class intervals, widened back to sums, hold each class's bounds, so a count is at most the
+// number of the mean's samples in two or more intervals: found without dividing, it can rule a
+// trial out.
+void count_held_by_two(const double* sum, const double* candidate, const SampleClasses& classes,
+                       std::span<const ClassInterval> plus_bounds,
+                       std::span<const ClassInterval> minus_bounds, int enough,
+                       HeldByTwoScratch& scratch, int counts[2]);
 
 }  // namespace geneclust

@@ -1,6 +1,7 @@
 #include "geneclust/trial.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <span>
@@ -14,7 +15,8 @@ namespace geneclust {
 TrialScratch::TrialScratch(const SampleClasses& classes)
     : plus(static_cast<std::size_t>(classes.samples)),
       minus(static_cast<std::size_t>(classes.samples)),
-      intervals(static_cast<std::size_t>(classes.class_count)) {
+      intervals(static_cast<std::size_t>(classes.class_count)),
+      held_by_two(std::max(classes.class_count, 0)) {
   if (classes.class_count > 2) {
     for (int t = 0; t < 2; ++t) {
       bounds[t].resize(static_cast<std::size_t>(classes.class_count));
@@ -164,11 +166,20 @@ bool ambiguous_sums(std::span<const ClassInterval> bounds, double members, Trial
 // the ambiguous sums counted in another, only where two intervals meet.
 Trial multi_class_trial(const double* sum, const double* candidate, double members,
                         const SampleClasses& classes, TrialScratch& scratch, const double* upcoming,
-                        bool& divide) {
+                        RejectionBar to_beat, bool& divide) {
   const double check =
       sweep_classes(sum, candidate, classes, scratch.bounds[0], scratch.bounds[1], upcoming);
   divide = check != check;
   if (divide) return {};
+  if (classes.grouped && to_beat.ambiguous <= classes.samples) {
+    // Most candidates are turned down, and the sums held by two undivided class bounds, too
+    // few at most by the samples that dividing merges, nearly always show it.
+    int held[2];
+    count_held_by_two(sum, candidate, classes, scratch.bounds[0], scratch.bounds[1],
+                      to_beat.ambiguous, scratch.held_by_two, held);
+    if (held[0] >= to_beat.ambiguous && held[1] >= to_beat.ambiguous)
+      return {degree_from_ambiguous(std::min(held[0], held[1]), classes.samples), 1};
+  }
   double degree[2];
   for (int t = 0; t < 2; ++t)
     degree[t] =
@@ -189,10 +200,21 @@ Trial multi_class_trial(const double* sum, const double* candidate, double membe
   return {degree[1], degree[1] == degree[0] ? 1 : -1};
 }
 
+// The fewest ambiguous samples of `samples` that keep a degree at or below `degree`
+// (samples + 1 when none do), exactly as degree_from_ambiguous rounds it.
+int fewest_ambiguous_at_most(double degree, int samples) {
+  const double estimate = std::ceil((1.0 - degree) * samples);
+  int fewest = estimate < 0.0 ? 0 : estimate > samples ? samples + 1 : static_cast<int>(estimate);
+  while (fewest > 0 && degree_from_ambiguous(fewest - 1, samples) <= degree) --fewest;
+  while (fewest <= samples && degree_from_ambiguous(fewest, samples) > degree) ++fewest;
+  return fewest;
+}
+
 }  // namespace
 
 Trial best_trial(const double* sum, const double* candidate, int members,
-                 const SampleClasses& classes, TrialScratch& scratch, const double* upcoming) {
+                 const SampleClasses& classes, TrialScratch& scratch, const double* upcoming,
+                 double to_beat) {
   const auto samples = static_cast<std::size_t>(classes.samples);
   const double count = members;
   double plus_degree;
@@ -203,8 +225,13 @@ Trial best_trial(const double* sum, const double* candidate, int members,
     if (!divide) return trial;
   } else if (classes.class_count > 2) {
     bool divide = false;
-    const Trial trial =
-        multi_class_trial(sum, candidate, count, classes, scratch, upcoming, divide);
+    if (!(to_beat == scratch.to_beat.degree)) {
+      scratch.to_beat = {to_beat, to_beat > -infinity
+                                      ? fewest_ambiguous_at_most(to_beat, classes.samples)
+                                      : classes.samples + 1};
+    }
+    const Trial trial = multi_class_trial(sum, candidate, count, classes, scratch, upcoming,
+                                          scratch.to_beat, divide);
     if (!divide) return trial;
   }
   double* plus = scratch.plus.data();

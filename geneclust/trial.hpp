@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
+#include "geneclust/multi_class_sweep.hpp"
 #include "geneclust/rough_set.hpp"
 #include "geneclust/two_class_sweep.hpp"
 
@@ -13,6 +15,12 @@ namespace geneclust {
 struct TrialEnds {
   std::vector<double> lower;
   std::vector<double> upper;
+};
+
+// A degree a trial must exceed, and the fewest ambiguous samples that keep it from doing so.
+struct RejectionBar {
+  double degree = std::numeric_limits<double>::quiet_NaN();
+  int ambiguous = 0;
 };
 
 // Scratch of best_trial, reused across candidates (one per thread).
@@ -29,6 +37,8 @@ struct TrialScratch {
   std::vector<ClassInterval> bounds[2];
   TrialEnds ends;
   std::vector<ClassInterval> ambiguous[2];
+  RejectionBar to_beat;
+  HeldByTwoScratch held_by_two;
   explicit TrialScratch(const SampleClasses& classes);
 };
 
@@ -43,9 +53,12 @@ struct Trial {
 // values are all equal, else its dependency degree. The candidate joins a cluster whose degree
 // is below the returned degree. Fails with Fault::rhepm when a trial mean holds a NaN (the plus
 // mean is judged first). `upcoming`, when not null, holds the N values of the next candidate,
-// which are fetched into the cache meanwhile.
+// which are fetched into the cache meanwhile. When neither degree can exceed `to_beat` the
+// trial may end early and return a degree between the better one and `to_beat`, sign +1: a
+// caller that asks only whether the candidate joins a cluster of that degree passes it.
 Trial best_trial(const double* sum, const double* candidate, int members,
                  const SampleClasses& classes, TrialScratch& scratch,
-                 const double* upcoming = nullptr);
+                 const double* upcoming = nullptr,
+                 double to_beat = -std::numeric_limits<double>::infinity());
 
 }  // namespace geneclust

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -18,8 +19,10 @@
 #include "common/table/row_matrix.hpp"
 #include "geneclust/cluster_walk.hpp"
 #include "geneclust/engine.hpp"
+#include "geneclust/multi_class_sweep.hpp"
 #include "geneclust/quotient_bounds.hpp"
 #include "geneclust/ranking.hpp"
+#include "geneclust/sorting_network.hpp"
 #include "geneclust/trial.hpp"
 #include "tests/geneclust/plain_walk.hpp"
 
@@ -61,6 +64,23 @@ TEST(QuotientBounds, RayEndsWhereTheQuotientChanges) {
     ASSERT_TRUE(least == -inf || step_down(least) / divisor < quotient);
     ASSERT_TRUE(greatest >= bound && greatest / divisor <= quotient);
     ASSERT_TRUE(greatest == inf || step_up(greatest) / divisor > quotient);
+  }
+}
+
+TEST(SortingNetwork, SortsEverySequenceOfZerosAndOnes) {
+  // A network that sorts every 0-1 sequence of its length sorts every sequence of it.
+  for (int count = 0; count <= 14; ++count) {
+    const auto network = sorting_network(count);
+    for (std::uint32_t pattern = 0; pattern < (1u << count); ++pattern) {
+      std::vector<int> values;
+      for (int i = 0; i < count; ++i) values.push_back(static_cast<int>((pattern >> i) & 1u));
+      for (const auto& pair : network) {
+        ASSERT_LT(pair[0], pair[1]);
+        ASSERT_LT(pair[1], count);
+        if (values[pair[0]] > values[pair[1]]) std::swap(values[pair[0]], values[pair[1]]);
+      }
+      ASSERT_TRUE(std::is_sorted(values.begin(), values.end())) << count << " " << pattern;
+    }
   }
 }
 
@@ -177,6 +197,90 @@ TEST(Trial, MatchesThePlainTrial) {
                 return plain::best_trial(sum.data(), candidate.data(), members, labels,
                                          classes_used, n);
               }));
+  }
+}
+
+TEST(Trial, ABarEndsOnlyTrialsThatCannotBeatIt) {
+  // Bars at, next to and one sample away from the trial's degree, where the undivided count
+  // and the divided one part; the same scratch for every bar of a case.
+  for (std::uint64_t seed = 0; seed < 6000; ++seed) {
+    std::mt19937_64 rng(seed);
+    const int n = 3 + static_cast<int>(rng() % 150);
+    const int c = 3 + static_cast<int>(rng() % static_cast<std::uint64_t>(std::min(10, n) - 2));
+    const std::vector<int> labels = random_labels(rng, n, c, rng() % 4 != 0);
+    const std::vector<double> sum = random_values(rng, n);
+    const std::vector<double> candidate = random_values(rng, n);
+    const int members = 2 + static_cast<int>(rng() % 40);
+    const SampleClasses classes = find_class_symbols(labels, c);
+    TrialScratch scratch(classes);
+    const TrialOutcome plain = outcome_of(
+        [&] { return plain::best_trial(sum.data(), candidate.data(), members, labels, c, n); });
+    const double degree = std::bit_cast<double>(plain.degree);
+    const double sample = 1.0 / n;
+    for (const double bar : {degree, step_down(degree), step_up(degree), degree - sample,
+                             degree + sample, -1.0, 0.0, 1.0, -inf, 0.5}) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed << ", N " << n << ", C " << c << ", bar "
+                                      << bar << ", degree " << degree);
+      const TrialOutcome ours = outcome_of([&] {
+        return best_trial(sum.data(), candidate.data(), members, classes, scratch, nullptr, bar);
+      });
+      if (plain.fault || degree > bar) {
+        ASSERT_EQ(ours, plain);
+      } else {
+        const double found = std::bit_cast<double>(ours.degree);
+        ASSERT_FALSE(ours.fault);
+        ASSERT_TRUE(found >= degree && found <= bar) << found;
+      }
+    }
+  }
+}
+
+TEST(Trial, SumsHeldByTwoClassBoundsMatchThePlainCount) {
+  for (std::uint64_t seed = 0; seed < 4000; ++seed) {
+    std::mt19937_64 rng(seed);
+    const int n = 3 + static_cast<int>(rng() % 150);
+    const int c = 3 + static_cast<int>(rng() % static_cast<std::uint64_t>(std::min(12, n) - 2));
+    const std::vector<int> labels = random_labels(rng, n, c, true);
+    std::vector<double> sum = random_values(rng, n);
+    std::vector<double> candidate = random_values(rng, n);
+    for (std::size_t k = 0; k < sum.size(); ++k)
+      if (sum[k] != sum[k] || candidate[k] != candidate[k]) sum[k] = candidate[k] = 1.0;
+    const SampleClasses classes = find_class_symbols(labels, c);
+    std::vector<ClassInterval> bounds[2];
+    std::vector<double> trials[2];
+    for (int t = 0; t < 2; ++t) {
+      bounds[t].assign(static_cast<std::size_t>(c), {inf, -inf});
+      for (int k = 0; k < n; ++k) {
+        const double v = t == 0 ? candidate[k] + sum[k] : sum[k] - candidate[k];
+        ClassInterval& b = bounds[t][static_cast<std::size_t>(classes.sample_class[k])];
+        b = {std::min(b.lower, v), std::max(b.upper, v)};
+        trials[t].push_back(v);
+      }
+    }
+    if (trials[0][0] + trials[1][0] != trials[0][0] + trials[1][0]) continue;  // inf - inf
+    int plain[2] = {0, 0};
+    for (int t = 0; t < 2; ++t) {
+      for (const double v : trials[t]) {
+        int holding = 0;
+        for (const ClassInterval& b : bounds[t]) holding += b.lower <= v && v <= b.upper ? 1 : 0;
+        plain[t] += holding >= 2 ? 1 : 0;
+      }
+    }
+    SCOPED_TRACE(testing::Message() << "seed " << seed << ", N " << n << ", C " << c);
+    HeldByTwoScratch scratch(c);
+    int counts[2];
+    count_held_by_two(sum.data(), candidate.data(), classes, bounds[0], bounds[1], n + 1, scratch,
+                      counts);
+    ASSERT_EQ(counts[0], plain[0]);
+    ASSERT_EQ(counts[1], 0);  // the plus count never reaches n + 1
+    const int enough = static_cast<int>(rng() % static_cast<std::uint64_t>(n + 1));
+    count_held_by_two(sum.data(), candidate.data(), classes, bounds[0], bounds[1], enough, scratch,
+                      counts);
+    for (int t = 0; t < 2; ++t) {
+      if (t == 1 && plain[0] < enough) break;
+      ASSERT_LE(counts[t], plain[t]);
+      ASSERT_GE(counts[t], std::min(enough, plain[t]));
+    }
   }
 }
 
