@@ -46,7 +46,8 @@ WholeOutcome run_whole(const CvSetup& setup, const FoldBasis& basis, const Label
                        FoldScratch& scratch) {
   const common::SampleTable<double>& table = *setup.table;
   WholeOutcome whole;
-  whole.selection = select_on(basis, labelling.labels, setup.threshold, setup.pool);
+  whole.selection =
+      select_on(basis, labelling.labels, setup.threshold, setup.pool, scratch.grouped);
   SelectionFeatures& features = scratch.features;
   selection_features(table.by_gene, table.samples, basis.moments, whole.selection, features);
   const looeval::ClassSymbols classes =

@@ -1,10 +1,28 @@
 #include "crossval/fold_run.hpp"
 
+#include <algorithm>
+
 #include "crossval/threshold_tuning.hpp"
+#include "geneclust/class_order.hpp"
+#include "geneclust/rough_set.hpp"
 
 namespace crossval {
 
 namespace {
+
+// Whether the selection gains from running on its samples grouped by class: with three or
+// more classes whenever they are not grouped already (the walk then reads each class's
+// samples as one run); with two when the classes change often along the samples (the walk
+// sweeps long runs of one class without telling the classes apart sample by sample).
+bool selection_gains_from_grouping(const geneclust::SampleClasses& classes) {
+  if (classes.class_count > 2) return !classes.grouped;
+  if (classes.class_count < 2) return false;
+  constexpr int changes_worth_grouping = 8;
+  int changes = 0;
+  for (std::size_t k = 1; k < classes.sample_class.size(); ++k)
+    changes += classes.sample_class[k] != classes.sample_class[k - 1];
+  return changes >= changes_worth_grouping;
+}
 
 // The features of the training samples, feature by feature (out[i * |T| + t]).
 void gather_training(const std::vector<float>& features, int count, int samples,
@@ -44,9 +62,39 @@ double chosen_threshold(std::span<const ThresholdTrial> trials, bool relevant) {
 }
 
 geneclust::Selection select_on(const FoldBasis& basis, std::span<const int> training_labels,
-                               double threshold, common::ThreadPool* pool) {
+                               double threshold, common::ThreadPool* pool,
+                               std::vector<double>& grouped) {
   const int classes = common::collect_class_symbols(training_labels).count();
-  return geneclust::select_genes(basis.columns(), training_labels, classes, threshold, pool);
+  const geneclust::SampleClasses sample_classes =
+      geneclust::find_class_symbols(training_labels, classes);
+  if (!selection_gains_from_grouping(sample_classes))
+    return geneclust::select_genes(basis.columns(), training_labels, classes, threshold, pool);
+  const int genes = static_cast<int>(basis.moments.size());
+  const std::size_t t = basis.training.size();
+  grouped.resize(static_cast<std::size_t>(genes) * t);
+  const std::span<const int> members = sample_classes.class_members;
+  // Per gene: a gathered copy of its values.
+  const int width = pool ? pool->threads_for(2.0 * static_cast<double>(genes) * t) : 1;
+  constexpr int genes_per_task = 256;
+  const auto copy_genes = [&](int task, int) {
+    const int end = std::min(genes, (task + 1) * genes_per_task);
+    for (int g = task * genes_per_task; g < end; ++g) {
+      const double* from = basis.normalised.data() + static_cast<std::size_t>(g) * t;
+      double* to = grouped.data() + static_cast<std::size_t>(g) * t;
+      for (std::size_t i = 0; i < t; ++i) to[i] = from[members[i]];
+    }
+  };
+  const int tasks = (genes + genes_per_task - 1) / genes_per_task;
+  if (pool)
+    pool->run(tasks, copy_genes, width);
+  else
+    for (int task = 0; task < tasks; ++task) copy_genes(task, 0);
+  const std::vector<int> labels = geneclust::grouped_labels(training_labels, sample_classes);
+  geneclust::Selection selection =
+      geneclust::select_genes(geneclust::GeneColumns(grouped.data(), genes, static_cast<int>(t)),
+                              labels, classes, threshold, pool);
+  geneclust::ungroup_means(selection, sample_classes);
+  return selection;
 }
 
 void feature_votes(const common::SampleTable<double>& table, const FoldBasis& basis,
@@ -105,7 +153,7 @@ FoldOutcome run_fold(const CvSetup& setup, const FoldBasis& basis, const Labelli
   }
 
   const geneclust::Selection selection =
-      select_on(basis, training_labels, setup.threshold, setup.pool);
+      select_on(basis, training_labels, setup.threshold, setup.pool, scratch.grouped);
   feature_votes(table, basis, selection, training_classes, class_count, outcome.relevant,
                 outcome.mean, scratch);
   for (const geneclust::GeneCluster& cluster : selection.clusters) {
@@ -127,7 +175,8 @@ FoldOutcome run_fold(const CvSetup& setup, const FoldBasis& basis, const Labelli
       out = relevant ? outcome.relevant : outcome.mean;
       return;
     }
-    const geneclust::Selection tuned = select_on(basis, training_labels, threshold, setup.pool);
+    const geneclust::Selection tuned =
+        select_on(basis, training_labels, threshold, setup.pool, scratch.grouped);
     if (relevant)
       feature_votes(table, basis, tuned, training_classes, class_count, out, unused, scratch);
     else
@@ -137,7 +186,7 @@ FoldOutcome run_fold(const CvSetup& setup, const FoldBasis& basis, const Labelli
   if (tuning.relevant_threshold == tuning.mean_threshold &&
       tuning.relevant_threshold != setup.threshold) {
     const geneclust::Selection tuned =
-        select_on(basis, training_labels, tuning.relevant_threshold, setup.pool);
+        select_on(basis, training_labels, tuning.relevant_threshold, setup.pool, scratch.grouped);
     feature_votes(table, basis, tuned, training_classes, class_count, outcome.relevant_tuned,
                   outcome.mean_tuned, scratch);
   } else {

@@ -88,12 +88,19 @@ struct FoldScratch {
   // values, which afresh would be zeroed and faulted in for every fold.
   FoldBasis basis;
   FoldBasis inner;  // an inner fold's, when thresholds are chosen
+  // The selection's normalised genes with the training samples grouped by class, when that
+  // pays.
+  std::vector<double> grouped;
 };
 
 // The selection on the training samples of `basis` as a table of their own, whose labels are
-// `training_labels`.
+// `training_labels`. Every value is finite, so the selection is the same in any order of the
+// samples (its mean genes aside, which are put back in order): when the labels lie in many
+// short runs, or there are three or more classes, it runs on a copy of the genes in
+// `grouped` with the samples grouped by class, whose trials the walk sweeps a class at a time.
 geneclust::Selection select_on(const FoldBasis& basis, std::span<const int> training_labels,
-                               double threshold, common::ThreadPool* pool);
+                               double threshold, common::ThreadPool* pool,
+                               std::vector<double>& grouped);
 
 // The classes that the votes on the relevant and on the mean genes of `selection` (made on the
 // training samples of `basis`) pick for its held-out samples: training sample t votes for

@@ -42,7 +42,7 @@ FoldTuning tune_threshold(const CvSetup& setup, const FoldBasis& outer, const La
         scratch.inner);
     for (ThresholdTrial& trial : tuning.trials) {
       const geneclust::Selection selection =
-          select_on(scratch.inner, training_labels, trial.threshold, setup.pool);
+          select_on(scratch.inner, training_labels, trial.threshold, setup.pool, scratch.grouped);
       feature_votes(table, scratch.inner, selection, training_classes, classes.count(), relevant,
                     mean, scratch);
       for (std::size_t b = 0; b < held_places.size(); ++b) {

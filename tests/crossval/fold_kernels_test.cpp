@@ -6,13 +6,16 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "common/base/thread_pool.hpp"
 #include "common/table/row_matrix.hpp"
 #include "common/table/sample_table.hpp"
 #include "crossval/fold_basis.hpp"
+#include "crossval/fold_run.hpp"
 #include "crossval/selection_features.hpp"
+#include "geneclust/engine.hpp"
 #include "geneclust/normalize.hpp"
 
 namespace {
@@ -159,6 +162,71 @@ TEST(SetMoments, AreEachSetsGeneMomentsBitForBit) {
               << plain.deviation;
       }
     }
+  }
+}
+
+void expect_same_selection(const geneclust::Selection& got, const geneclust::Selection& plain,
+                           const std::string& where) {
+  ASSERT_EQ(got.samples, plain.samples) << where;
+  ASSERT_EQ(got.ranking.size(), plain.ranking.size()) << where;
+  for (std::size_t i = 0; i < got.ranking.size(); ++i)
+    ASSERT_TRUE(got.ranking[i].feature == plain.ranking[i].feature &&
+                same_double(got.ranking[i].relevance, plain.ranking[i].relevance))
+        << where << ": ranking place " << i;
+  ASSERT_EQ(got.clusters.size(), plain.clusters.size()) << where;
+  for (std::size_t c = 0; c < got.clusters.size(); ++c) {
+    const geneclust::GeneCluster& a = got.clusters[c];
+    const geneclust::GeneCluster& b = plain.clusters[c];
+    ASSERT_EQ(a.leader, b.leader) << where << ": cluster " << c + 1;
+    ASSERT_EQ(a.members.size(), b.members.size()) << where << ": cluster " << c + 1;
+    for (std::size_t m = 0; m < a.members.size(); ++m)
+      ASSERT_TRUE(a.members[m].feature == b.members[m].feature &&
+                  a.members[m].sign == b.members[m].sign &&
+                  same_double(a.members[m].degree, b.members[m].degree))
+          << where << ": cluster " << c + 1 << ", member " << m + 1;
+  }
+  ASSERT_EQ(got.means.size(), plain.means.size()) << where;
+  for (std::size_t i = 0; i < got.means.size(); ++i)
+    ASSERT_TRUE(same_double(got.means[i], plain.means[i])) << where << ": mean value " << i;
+}
+
+// Labels that change class often (the selection then runs on its samples grouped by class),
+// with two to five classes, and at times labels already in runs.
+TEST(FoldSelection, OnSamplesGroupedByClassIsThePlainSelection) {
+  common::ThreadPool four(4, /*follow_work=*/false);
+  std::vector<double> grouped;
+  for (unsigned seed = 0; seed < 60; ++seed) {
+    std::mt19937_64 rng(5200 + seed);
+    const int samples = 12 + static_cast<int>(rng() % 70);
+    const int genes = 1 + static_cast<int>(rng() % 60);
+    common::SampleTable<double> table = random_genes(rng, samples, genes);
+    for (int g = 0; g < genes; ++g)  // finite, as the program requires
+      for (int s = 0; s < samples; ++s)
+        if (!std::isfinite(table.by_gene[g][s]) || std::fabs(table.by_gene[g][s]) > 1e150)
+          table.by_gene[g][s] = static_cast<double>(rng() % 7);
+    const int classes = 2 + static_cast<int>(rng() % 4);
+    std::vector<int> held, training;
+    for (int s = 0; s < samples; ++s) (rng() % 5 == 0 ? held : training).push_back(s);
+    if (training.size() < 8) {
+      held.clear();
+      training.clear();
+      for (int s = 0; s < samples; ++s) training.push_back(s);
+    }
+    std::vector<int> labels;
+    const bool in_runs = seed % 6 == 0;
+    for (std::size_t t = 0; t < training.size(); ++t)
+      labels.push_back(
+          in_runs ? static_cast<int>(t * static_cast<std::size_t>(classes) / training.size())
+                  : static_cast<int>(rng() % static_cast<unsigned>(classes)));
+    for (int c = 0; c < classes; ++c) labels[static_cast<std::size_t>(c)] = c;  // each present
+    crossval::FoldBasis basis;
+    crossval::prepare_basis(table, held, training, "", basis);
+    const double threshold = seed % 3 == 0 ? 0.7 : seed % 3 == 1 ? 0.9 : 0.97;
+    const geneclust::Selection plain =
+        geneclust::select_genes(basis.columns(), labels, classes, threshold);
+    for (common::ThreadPool* pool : {static_cast<common::ThreadPool*>(nullptr), &four})
+      expect_same_selection(crossval::select_on(basis, labels, threshold, pool, grouped), plain,
+                            "seed " + std::to_string(seed) + (pool ? ", four threads" : ""));
   }
 }
 
