@@ -53,6 +53,9 @@ constexpr double operations_per_judgement = 700.0;
 // not the tens a start or a wake-up through the kernel costs: a round pays for a thread at a
 // small part of the work another phase needs.
 constexpr double warm_thread_discount = 16.0;
+// A round on threads is this many times the stretch expected of it, so that it seldom ends
+// without a decision: ending at its decision, it costs no more for its length.
+constexpr int long_round_factor = 4;
 // EPMs fetched ahead of their judgement, and the words of each asked for at once.
 constexpr int judged_ahead = 4;
 constexpr std::size_t prefetched_epm_words = 64;
@@ -104,9 +107,14 @@ class ClusterGrower {
     // No degree exceeds 1.0, so a cluster at 1.0 rejects every later candidate; with finite
     // values no trial can stop the run either, so the rest of the walk changes nothing.
     while (from < genes && !(cluster_degree >= 1.0 && all_finite_)) {
+      // The threads are those the expected stretch pays for. Alone, a thread judges a round's
+      // positions before it tries them, so its round is the stretch expected.
+      const int threads =
+          pool_ ? pool_->threads_for(warm_thread_discount * round * position_operations()) : 1;
+      const int length = threads > 1 ? long_round_factor * round : round;
       const int to =
-          static_cast<int>(std::min<long long>(genes, static_cast<long long>(from) + round));
-      const int decided = walk_round(from, to, cluster.member_count() + 1, cluster_degree);
+          static_cast<int>(std::min<long long>(genes, static_cast<long long>(from) + length));
+      const int decided = walk_round(from, to, threads, cluster.member_count() + 1, cluster_degree);
       judged_to_ = std::max(judged_to_, to);
       if (decided == to) {
         since_decision += to - from;
@@ -135,7 +143,7 @@ class ClusterGrower {
   // Walks the positions [from, to) in order until the first candidate that joins (its degree
   // is above `cluster_degree`) or fails, and returns its position (`to` for none); outcomes_
   // holds, by position less `from`, the outcome of every candidate up to it.
-  int walk_round(int from, int to, int members, double cluster_degree) {
+  int walk_round(int from, int to, int threads, int members, double cluster_degree) {
     const int count = to - from;
     outcomes_.resize(static_cast<std::size_t>(count));
     const int per_task = positions_per_task_;
@@ -143,7 +151,7 @@ class ClusterGrower {
     // The first decision known so far, less `from`; a task after it has nothing left to decide.
     // It only falls, so every candidate before its final value has been tried.
     std::atomic<int> first_decided{count};
-    // Walks the positions from + [begin, end).
+    // Walks the positions from + [begin, end) on one thread.
     const auto walk = [&](int begin, int end, int worker) {
       if (begin > first_decided.load(std::memory_order_relaxed)) return;
       judge(from + begin, from + end);
@@ -153,26 +161,52 @@ class ClusterGrower {
         const int i = next - from;
         if (i > first_decided.load(std::memory_order_relaxed)) return;
         next = next_candidate(next + 1, from + end);
-        const double* upcoming =
-            next < from + end
-                ? columns_.stored_column(records_[static_cast<std::size_t>(next)].feature - 1)
-                : nullptr;
-        if (!decide(i, from + i, members, cluster_degree, scratch, upcoming)) continue;
-        int known = first_decided.load(std::memory_order_relaxed);
-        while (i < known && !first_decided.compare_exchange_weak(known, i)) {
+        if (decide(i, from + i, members, cluster_degree, scratch, values_of(next, from + end))) {
+          record_decision(first_decided, i);
+          return;
         }
-        return;
       }
     };
-    const int threads =
-        pool_ ? pool_->threads_for(warm_thread_discount * count * position_operations()) : 1;
     if (threads == 1 || tasks == 1) {
       walk(0, count, 0);
     } else {
+      // Each thread takes the round's tasks in turn; at the last candidate of one it takes its
+      // next, so that the trial fetches that one's first candidate meanwhile.
+      std::atomic<int> next_task{0};
+      const auto take = [&] { return next_task.fetch_add(1, std::memory_order_relaxed); };
+      const auto bounds = [&](int task) {
+        return std::pair{task * per_task, std::min(count, (task + 1) * per_task)};
+      };
       pool_->run(
-          tasks,
-          [&](int task, int worker) {
-            walk(task * per_task, std::min(count, (task + 1) * per_task), worker);
+          threads,
+          [&](int, int worker) {
+            TrialWorker& scratch = workers_[static_cast<std::size_t>(worker)];
+            for (int task = take(); task < tasks;) {
+              const auto [begin, end] = bounds(task);
+              if (begin > first_decided.load(std::memory_order_relaxed)) return;
+              judge(from + begin, from + end);
+              int following = -1;
+              int next = next_candidate(from + begin, from + end);
+              while (next < from + end) {
+                const int i = next - from;
+                if (i > first_decided.load(std::memory_order_relaxed)) return;
+                next = next_candidate(next + 1, from + end);
+                const double* upcoming = values_of(next, from + end);
+                if (next == from + end && (following = take()) < tasks) {
+                  const auto [later, later_end] = bounds(following);
+                  if (later <= first_decided.load(std::memory_order_relaxed)) {
+                    judge(from + later, from + later_end);
+                    upcoming =
+                        values_of(next_candidate(from + later, from + later_end), from + later_end);
+                  }
+                }
+                if (decide(i, from + i, members, cluster_degree, scratch, upcoming)) {
+                  record_decision(first_decided, i);
+                  return;
+                }
+              }
+              task = following >= 0 ? following : take();
+            }
           },
           threads);
     }
@@ -201,6 +235,20 @@ class ClusterGrower {
                                                   gene.relevance) > threshold_
               ? candidate
               : passed_over;
+    }
+  }
+
+  // The stored values of the candidate at `position`, none at `end`.
+  const double* values_of(int position, int end) const {
+    return position < end
+               ? columns_.stored_column(records_[static_cast<std::size_t>(position)].feature - 1)
+               : nullptr;
+  }
+
+  // Lowers `first_decided` to `i` unless a decision before it is known.
+  static void record_decision(std::atomic<int>& first_decided, int i) {
+    int known = first_decided.load(std::memory_order_relaxed);
+    while (i < known && !first_decided.compare_exchange_weak(known, i)) {
     }
   }
 
