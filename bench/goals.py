@@ -160,11 +160,14 @@ def kernel():
         rate = rates[f"leave_one_out/{shape}/1"]["items_per_second"]
         print(f"kernel           looeval {shape} 1 thread {rate / 1e9:6.1f} G/s of the 512-bit limit "
               f"{limit / 1e9:5.1f} G/s: {rate / limit:5.2f} (goal >= {target})  load {load()}")
+    # The limit's own scaling: the processor's rate on 8 threads against one, the most any
+    # kernel could gain.
+    limit_eight = rates["subtract_multiply_add_limit/512/real_time/threads:8"]["items_per_second"]
     for shape in ("50000/50", "2000/20000"):
         one = rates[f"leave_one_out/{shape}/1"]["real_time"]
         eight = rates[f"leave_one_out/{shape}/8"]["real_time"]
-        print(f"kernel           looeval {shape} 1 -> 8 threads: {one / eight:5.2f}x (goal >= 6.5)"
-              f"  load {load()}")
+        print(f"kernel           looeval {shape} 1 -> 8 threads: {one / eight:5.2f}x (goal >= 6.5; "
+              f"the limit itself {limit_eight / limit:4.2f}x)  load {load()}")
 
 
 def crossval():

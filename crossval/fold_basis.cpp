@@ -174,12 +174,22 @@ void prepare_basis(const common::SampleTable<double>& table, std::vector<int> he
   // Normalised exactly as GeneColumns normalises each gene when the selection asks for it.
   const geneclust::GeneColumns on_demand(table.by_gene, basis.training, basis.moments);
   const std::size_t t = basis.training.size();
-  basis.normalised.resize(static_cast<std::size_t>(table.genes) * t);
+  grow_for(basis.normalised, static_cast<std::size_t>(table.genes) * t,
+           static_cast<std::size_t>(table.genes) * (t + basis.held.size()));
   for (int g = 0; g < table.genes; ++g) {
     double* column = basis.normalised.data() + static_cast<std::size_t>(g) * t;
     const double* values = on_demand.column(g, column);
     if (values != column) std::copy(values, values + t, column);
   }
+}
+
+void grow_for(std::vector<double>& storage, std::size_t count, std::size_t most) {
+  if (storage.capacity() < count) {
+    // Nothing in it is kept: dropped first, it is neither copied nor held twice.
+    std::vector<double>().swap(storage);
+    storage.reserve(std::max(count, most));
+  }
+  storage.resize(count);
 }
 
 std::vector<int> all_but(int samples, std::span<const int> held) {

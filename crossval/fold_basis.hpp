@@ -47,6 +47,11 @@ void prepare_basis(const common::SampleTable<double>& table, std::vector<int> he
                    std::vector<int> training, const std::string& where, FoldBasis& basis,
                    const std::vector<geneclust::GeneMoments>* moments = nullptr);
 
+// Makes `storage` hold `count` values (what it held before is lost), making room for `most`
+// when it must grow: a fold's storage grows once to the largest of the folds it will serve, not
+// fold by fold, each growth copying and faulting in a table's worth.
+void grow_for(std::vector<double>& storage, std::size_t count, std::size_t most);
+
 // The samples 0 to samples - 1 but `held` (ascending).
 std::vector<int> all_but(int samples, std::span<const int> held);
 

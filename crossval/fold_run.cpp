@@ -71,7 +71,8 @@ geneclust::Selection select_on(const FoldBasis& basis, std::span<const int> trai
     return geneclust::select_genes(basis.columns(), training_labels, classes, threshold, pool);
   const int genes = static_cast<int>(basis.moments.size());
   const std::size_t t = basis.training.size();
-  grouped.resize(static_cast<std::size_t>(genes) * t);
+  grow_for(grouped, static_cast<std::size_t>(genes) * t,
+           static_cast<std::size_t>(genes) * (t + basis.held.size()));
   const std::span<const int> members = sample_classes.class_members;
   // Per gene: a gathered copy of its values.
   const int width = pool ? pool->threads_for(2.0 * static_cast<double>(genes) * t) : 1;

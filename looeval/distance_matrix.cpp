@@ -11,8 +11,9 @@ DistanceMatrix::DistanceMatrix(int samples)
       sum_bounds_(static_cast<std::size_t>((samples + TileTable::group - 1) / TileTable::group *
                                            TileTable::group),
                   std::numeric_limits<float>::infinity()),
-      distance_(static_cast<std::size_t>(samples) *
-                static_cast<std::size_t>(samples > 0 ? samples - 1 : 0) / 2) {}
+      distance_(std::make_unique_for_overwrite<float[]>(
+          static_cast<std::size_t>(samples) *
+          static_cast<std::size_t>(samples > 0 ? samples - 1 : 0) / 2)) {}
 
 // With every bound +inf each pair within the tile comes with both bits set (a NaN too).
 void DistanceMatrix::take(int row, int column_first, unsigned for_row, unsigned for_column,

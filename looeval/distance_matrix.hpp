@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "looeval/distance_tile.hpp"
@@ -36,7 +37,9 @@ class DistanceMatrix final : public PairSink {
 
   int samples_;
   std::vector<float> sum_bounds_;
-  std::vector<float> distance_;  // the upper triangle row by row
+  // The upper triangle row by row, left uninitialised: the tiles write every pair before any
+  // is read, and first touch its pages on the threads that fill them.
+  std::unique_ptr<float[]> distance_;
 };
 
 // Whether a table of `samples` x `features` is worth scoring through a DistanceMatrix on

@@ -124,6 +124,9 @@ void subtract_multiply_add_limit(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * rounds * 8 * (wide ? 16 : 8));
 }
 BENCHMARK(subtract_multiply_add_limit)->Arg(512)->Arg(256);
+// The same on 8 threads at once: how far the processor's own rate scales (a shared clock and
+// power budget), the ceiling of any kernel's scaling.
+BENCHMARK(subtract_multiply_add_limit)->Arg(512)->Threads(8)->UseRealTime();
 
 // args: n, distinct values (0: continuous). The vote's selection for one query.
 void first_places(benchmark::State& state) {

@@ -239,7 +239,7 @@ TEST(Trial, SumsHeldByTwoClassBoundsMatchThePlainCount) {
   for (std::uint64_t seed = 0; seed < 4000; ++seed) {
     std::mt19937_64 rng(seed);
     const int n = 3 + static_cast<int>(rng() % 150);
-    const int c = 3 + static_cast<int>(rng() % static_cast<std::uint64_t>(std::min(12, n) - 2));
+    const int c = 3 + static_cast<int>(rng() % static_cast<std::uint64_t>(std::min(15, n) - 2));
     const std::vector<int> labels = random_labels(rng, n, c, true);
     std::vector<double> sum = random_values(rng, n);
     std::vector<double> candidate = random_values(rng, n);
