@@ -38,9 +38,11 @@ struct TrialWorker {
 // the tasks already begun go to waste. A round starts at one task and doubles while no decision
 // comes; after one, it is about as long as the last stretch was (a cluster often stops after a
 // few candidates, at degree 1.0). A task holds tens of thousands of samples' trial sums, and at
-// least a few positions, so that each candidate's trial fetches the next candidate's values.
+// least two positions: each candidate's trial fetches the next candidate's values, the next
+// task's first at a task's last, and on tables of many samples the shortest tasks leave the
+// least for the last thread to finish after a decision.
 constexpr int samples_per_task = 16384;
-constexpr int least_positions_per_task = 4;
+constexpr int least_positions_per_task = 2;
 constexpr int last_round_tasks_per_thread = 64;
 // Per sample of a trial: its two sums, their bounds and their counts, each about twice its
 // count of operations, as the candidate's values mostly come from memory (measured).
