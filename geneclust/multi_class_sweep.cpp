@@ -286,7 +286,8 @@ void count_within_each_grouped(const double* sum, const double* candidate,
 HeldByTwoScratch::HeldByTwoScratch(int classes)
     : network(sorting_network(classes)),
       ends(4 * static_cast<std::size_t>(classes)),
-      stretches(static_cast<std::size_t>(classes)) {}
+      stretches(static_cast<std::size_t>(classes)),
+      crossing(static_cast<std::size_t>(classes)) {}
 
 namespace {
 
@@ -314,19 +315,29 @@ template <int T>
       stretches[found++] = {lower, upper};
     }
   }
+  // The classes whole inside a stretch first, as they cost nothing to count; then the sums of
+  // those that a stretch only crosses, each class's from its first stretch on.
   std::int64_t total = 0;
-  for (int j = 0; j < count && total < enough; ++j) {
+  int crossed = 0;
+  std::array<int, 2>* crossing = scratch.crossing.data();
+  for (int j = 0; j < count; ++j) {
     const ClassInterval own = bounds[static_cast<std::size_t>(j)];
     int k = 0;
     while (k < found && stretches[k].upper < own.lower) ++k;
     if (k == found || stretches[k].lower > own.upper) continue;
+    if (stretches[k].lower <= own.lower && own.upper <= stretches[k].upper) {
+      total += classes.class_start[static_cast<std::size_t>(j) + 1] -
+               classes.class_start[static_cast<std::size_t>(j)];
+    } else {
+      crossing[crossed++] = {j, k};
+    }
+  }
+  for (int c = 0; c < crossed && total < enough; ++c) {
+    const int j = crossing[c][0];
+    const ClassInterval own = bounds[static_cast<std::size_t>(j)];
     const int begin = classes.class_start[static_cast<std::size_t>(j)];
     const int end = classes.class_start[static_cast<std::size_t>(j) + 1];
-    if (stretches[k].lower <= own.lower && own.upper <= stretches[k].upper) {
-      total += end - begin;
-      continue;
-    }
-    for (; k < found && stretches[k].lower <= own.upper; ++k) {
+    for (int k = crossing[c][1]; k < found && stretches[k].lower <= own.upper; ++k) {
       const ClassInterval stretch = stretches[k];
       if (stretch.lower <= own.lower) {
         total += count_run<T, Ends::upper>(sum, candidate, begin, end, stretch);

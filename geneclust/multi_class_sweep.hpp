@@ -41,12 +41,13 @@ void count_within_each_grouped(const double* sum, const double* candidate,
                                std::span<const ClassInterval> minus_within, int counts[2]);
 
 // Scratch of count_held_by_two for a class count: a sorting network and room for the sorted
-// bounds and the stretches they give.
+// bounds, the stretches they give and the classes those cross.
 struct HeldByTwoScratch {
   explicit HeldByTwoScratch(int classes);
   std::vector<std::array<int, 2>> network;
   std::vector<double> ends;
   std::vector<ClassInterval> stretches;
+  std::vector<std::array<int, 2>> crossing;  // a class a stretch crosses, and the first one
 };
 
 // counts[t]: how many of trial t's sums (0 the plus sums, 1 the minus sums) lie in two or more

@@ -185,36 +185,55 @@ namespace {
   return static_cast<int>((x * 0x0101010101010101u) >> 56);
 }
 
+// Counts the samples set in two or more rows over words [w, w + Width) of the EPM whose word w
+// of row j is row_word(j * words_per_row + w): the words side by side, so that their chains of
+// rows overlap. Stops at the first word (in order) with a sample set in no row.
+template <int Width, class RowWord>
+[[gnu::always_inline]] inline int ambiguous_in_words(const SampleClasses& classes, int w,
+                                                     RowWord row_word) {
+  const int words = classes.words_per_row;
+  std::uint64_t once[Width] = {};
+  std::uint64_t twice[Width] = {};
+  for (int j = 0; j < classes.class_count; ++j) {
+    const std::size_t row = static_cast<std::size_t>(j) * static_cast<std::size_t>(words);
+    for (int b = 0; b < Width; ++b) {
+      const std::uint64_t bits = row_word(row + static_cast<std::size_t>(w + b));
+      twice[b] |= once[b] & bits;
+      once[b] |= bits;
+    }
+  }
+  int ambiguous = 0;
+  for (int b = 0; b < Width; ++b) {
+    const std::uint64_t valid = w + b + 1 == words ? classes.last_word_mask : ~std::uint64_t{0};
+    const std::uint64_t missing = ~once[b] & valid;
+    if (missing != 0) uncovered_sample(w + b, missing);
+    ambiguous += count_bits(twice[b]);
+  }
+  return ambiguous;
+}
+
 // Counts the samples set in two or more rows of the EPM whose word w of row j is
 // row_word(j * words_per_row + w); stops when a sample is set in no row.
 template <class RowWord>
 [[gnu::always_inline]] inline int ambiguous_samples(const SampleClasses& classes,
                                                     RowWord row_word) {
   const int words = classes.words_per_row;
-  const int rows = classes.class_count;
   int ambiguous = 0;
-  for (int w = 0; w < words; ++w) {
-    std::uint64_t once = 0;
-    std::uint64_t twice = 0;
-    for (int j = 0; j < rows; ++j) {
-      const std::uint64_t bits =
-          row_word(static_cast<std::size_t>(j) * static_cast<std::size_t>(words) + w);
-      twice |= once & bits;
-      once |= bits;
-    }
-    const std::uint64_t valid = w + 1 == words ? classes.last_word_mask : ~std::uint64_t{0};
-    const std::uint64_t missing = ~once & valid;
-    if (missing != 0) uncovered_sample(w, missing);
-    ambiguous += count_bits(twice);
+  int w = 0;
+  for (; w + 4 <= words; w += 4) ambiguous += ambiguous_in_words<4>(classes, w, row_word);
+  switch (words - w) {
+    case 3:
+      return ambiguous + ambiguous_in_words<3>(classes, w, row_word);
+    case 2:
+      return ambiguous + ambiguous_in_words<2>(classes, w, row_word);
+    case 1:
+      return ambiguous + ambiguous_in_words<1>(classes, w, row_word);
+    default:
+      return ambiguous;
   }
-  return ambiguous;
 }
 
 }  // namespace
-
-double degree_from_ambiguous(int ambiguous, int samples) {
-  return 1.0 - static_cast<double>(ambiguous) / static_cast<double>(samples);
-}
 
 namespace {
 

@@ -96,7 +96,9 @@ double interval_dependency_degree(const double* values, const SampleClasses& cla
 
 // 1.0 - ambiguous / samples: the degree of an EPM with `ambiguous` of its `samples` samples
 // set in two or more rows.
-double degree_from_ambiguous(int ambiguous, int samples);
+inline double degree_from_ambiguous(int ambiguous, int samples) {
+  return 1.0 - static_cast<double>(ambiguous) / static_cast<double>(samples);
+}
 
 // How many of values[0 .. count - 1] (none NaN) lie in two or more of `intervals`.
 int samples_in_two_or_more(const double* values, int count,

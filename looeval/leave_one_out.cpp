@@ -31,7 +31,7 @@ constexpr int wide_table = 256;      // features: more than one sweep of the ker
 constexpr int tasks_per_thread = 2;  // per round: more balance, but smaller blocks and more rounds
 // Tiles per thread with a distance matrix: enough that the last ones even out, while the
 // largest blocks that allow it reuse each feature the most.
-constexpr int tiles_per_thread = 6;
+constexpr int tiles_per_thread = 4;
 
 int round_up(int value, int step) {
   return (value + step - 1) / step * step;
