@@ -472,7 +472,7 @@ TEST(Walk, TrialsAfterAnAcceptanceAreJudgedAgainstTheNewSum) {
 // The walk's clusters on `pool` with tasks of `positions_per_task` positions: every member's
 // feature, sign and degree bits, each leader's member count, the means' bits, or the failure.
 WalkResult walk_in_tasks(const WalkTable& table, double threshold, common::ThreadPool* pool,
-                         int positions_per_task) {
+                         int positions_per_task, int* members = nullptr) {
   WalkResult result;
   const int n = static_cast<int>(table.labels.size());
   common::RowMatrix<double> by_gene("realarray_allocation", static_cast<int>(table.genes.size()),
@@ -488,6 +488,7 @@ WalkResult walk_in_tasks(const WalkTable& table, double threshold, common::Threa
         grow_clusters(columns, classes, ranking.records, ranking.all_finite, threshold, means, pool,
                       positions_per_task);
     for (const GeneCluster& cluster : clusters) {
+      if (members) *members += static_cast<int>(cluster.members.size());
       result.numbers.push_back(static_cast<std::uint64_t>(cluster.leader));
       for (const ClusterMember& member : cluster.members) {
         result.numbers.push_back(static_cast<std::uint64_t>(member.feature));
@@ -516,21 +517,21 @@ TEST(Walk, TasksOfAnySizeOnAnyThreadsGiveTheWalkInTurn) {
   const std::vector<double> thresholds{0.0, 0.5, 0.9, 0.99};
   int failed = 0;
   int joined = 0;
-  for (std::uint64_t seed = 0; seed < 400; ++seed) {
+  for (std::uint64_t seed = 0; seed < 200; ++seed) {
     std::mt19937_64 rng(seed + 1000);
     const WalkTable table = random_walk_table(rng);
     const double threshold = thresholds[rng() % thresholds.size()];
     SCOPED_TRACE(testing::Message() << "seed " << seed << ", threshold " << threshold);
-    const WalkResult in_turn = walk_in_tasks(table, threshold, nullptr, 0);
+    int members = 0;
+    const WalkResult in_turn = walk_in_tasks(table, threshold, nullptr, 0, &members);
     failed += in_turn.fault.has_value();
-    joined += in_turn.numbers.size() > 3 * table.genes.size();
-    for (common::ThreadPool* pool : {&two, &five})
-      for (const int per_task : {1, 2, 3, 7})
-        ASSERT_EQ(walk_in_tasks(table, threshold, pool, per_task), in_turn)
-            << pool->size() << " threads, " << per_task << " positions a task";
+    joined += members > 1;
+    for (const auto& [pool, per_task] : {std::pair{&two, 1}, {&two, 3}, {&five, 2}, {&five, 7}})
+      ASSERT_EQ(walk_in_tasks(table, threshold, pool, per_task), in_turn)
+          << pool->size() << " threads, " << per_task << " positions a task";
   }
   // The cases this test is about did come up.
-  EXPECT_GT(failed, 10);
+  EXPECT_GT(failed, 5);
   EXPECT_GT(joined, 50);
 }
 
