@@ -220,13 +220,24 @@ template <Ends Tested>
 }
 
 // How many of trial t's sums over samples [begin, end) lie in `within` (tested at `Tested`).
+// With `needed`, the count may stop once it reaches that many (it is then at least `needed`).
 template <int T, Ends Tested = Ends::both>
-[[gnu::always_inline]] inline std::int64_t count_run(const double* sum, const double* candidate,
-                                                     int begin, int end, ClassInterval within) {
+[[gnu::always_inline]] inline std::int64_t count_run(
+    const double* sum, const double* candidate, int begin, int end, ClassInterval within,
+    std::int64_t needed = std::numeric_limits<std::int64_t>::max()) {
   const lane4 lower = lane4{} + within.lower;
   const lane4 upper = lane4{} + within.upper;
   mask4 held = {};
   int i = begin;
+  for (; i + 16 <= end; i += 16) {
+    for (int q = i; q < i + 16; q += 4) {
+      const lane4 c = *reinterpret_cast<const unaligned_lane4*>(candidate + q);
+      const lane4 s = *reinterpret_cast<const unaligned_lane4*>(sum + q);
+      add_inside<Tested>(held, T == 0 ? c + s : s - c, lower, upper, ~mask4{});
+    }
+    const std::int64_t so_far = -((held[0] + held[1]) + (held[2] + held[3]));
+    if (so_far >= needed) return so_far;
+  }
   for (; i + 4 <= end; i += 4) {
     const lane4 c = *reinterpret_cast<const unaligned_lane4*>(candidate + i);
     const lane4 s = *reinterpret_cast<const unaligned_lane4*>(sum + i);
@@ -339,12 +350,13 @@ template <int T>
     const int end = classes.class_start[static_cast<std::size_t>(j) + 1];
     for (int k = crossing[c][1]; k < found && stretches[k].lower <= own.upper; ++k) {
       const ClassInterval stretch = stretches[k];
+      const std::int64_t needed = enough - total;
       if (stretch.lower <= own.lower) {
-        total += count_run<T, Ends::upper>(sum, candidate, begin, end, stretch);
+        total += count_run<T, Ends::upper>(sum, candidate, begin, end, stretch, needed);
       } else if (own.upper <= stretch.upper) {
-        total += count_run<T, Ends::lower>(sum, candidate, begin, end, stretch);
+        total += count_run<T, Ends::lower>(sum, candidate, begin, end, stretch, needed);
       } else {
-        total += count_run<T>(sum, candidate, begin, end, stretch);
+        total += count_run<T>(sum, candidate, begin, end, stretch, needed);
       }
     }
   }
