@@ -212,17 +212,18 @@ void ResultSet::make_staging() {
       remove_on_signal(pattern, true);
     }
     staging_name_ = pattern.substr(pattern.size() - staging_prefix.size() - 6);
+    // Locked as its owner's. A run that shares the folder may take it for a stopped run's
+    // before the lock and remove it, before or after the open: then another is made.
     const int fd = ::openat(folder_fd_, staging_name_.c_str(),
                             O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) output_failure(pattern, errno);
-    // Locked as its owner's; a run that took it for a stopped one's before the lock has removed
-    // it, and another is made.
+    if (fd < 0 && errno != ENOENT) output_failure(pattern, errno);
     struct stat info;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &info) == 0 && info.st_nlink > 0) {
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &info) == 0 &&
+        info.st_nlink > 0) {
       staging_fd_ = fd;
       return;
     }
-    ::close(fd);
+    if (fd >= 0) ::close(fd);
     forget_on_signal(pattern);
     if (attempt == 10) output_failure(shown_folder() + ": cannot create a staging folder", EAGAIN);
   }

@@ -214,6 +214,37 @@ TEST_P(KillDuringCommit, AtRandomInstants) {
   }
 }
 
+// A fold job's staging folder lives unlocked for a moment after it is made. A run that holds
+// the folder then takes it for a stopped run's and removes it; the fold job makes another and
+// still commits its file. strace holds the fold job for a second after the folder is made.
+TEST(SharedResultFolder, AFoldJobWhoseStagingFolderIsRemovedMeanwhileMakesAnother) {
+  if (!strace_works()) GTEST_SKIP() << "strace is not installed or cannot trace here";
+  ScratchDir dir;
+  write_file(dir.file("in.table"), many_cluster_table());
+  ASSERT_EQ(::mkdir(dir.file("out").c_str(), 0777), 0);
+  test_support::RunningProgram fold_job(
+      traced("inject=mkdir:delay_exit=1000000", {GENECLUST_CV_PATH, "-f", "in.table", "-k", "2",
+                                                 "-j", "1", "-o", "out", "--fold", "0"}),
+      traced_in(dir.path()));
+  std::string staging;
+  for (int wait = 0; wait < 1000 && staging.empty(); ++wait) {
+    for (const std::string& name : list_dir(dir.file("out")))
+      if (name.starts_with(".incomplete-results-")) staging = name;
+    if (staging.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_FALSE(staging.empty()) << "the fold job made no staging folder";
+  const RunResult holder = run_program({GENECLUST_PATH, "-f", "in.table", "-o", "out"},
+                                       test_support::in_dir(dir.path()));
+  ASSERT_EQ(holder.status, 0) << holder.err;
+  ASSERT_FALSE(test_support::file_exists(dir.file("out/" + staging)))
+      << "the run holding the folder left the fold job's first staging folder";
+  const RunResult job = fold_job.wait();
+  EXPECT_EQ(job.status, 0) << job.err;
+  EXPECT_TRUE(test_support::file_exists(dir.file("out/cv_fold-0.tsv")));
+  for (const std::string& name : list_dir(dir.file("out")))
+    EXPECT_FALSE(name.starts_with(".incomplete-results-")) << name << " left behind";
+}
+
 INSTANTIATE_TEST_SUITE_P(Writers, KillDuringCommit, testing::Values(0, 1),
                          [](const testing::TestParamInfo<int>& info) {
                            return info.param == 0 ? "geneclust" : "geneclust_cv";
