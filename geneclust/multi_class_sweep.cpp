@@ -91,8 +91,9 @@ template <bool Grouped>
 // The least of each of a's and b's lanes in lanes 0 and 2 of a vector and the greatest of
 // c's and d's in lanes 1 and 3: {least of a, greatest of c, least of b, greatest of d}. No lane
 // is NaN.
-[[gnu::always_inline]] inline void gather_bounds(lane4 a, lane4 b, lane4 c, lane4 d,
-                                                 ClassInterval& first, ClassInterval& second) {
+[[gnu::always_inline]] inline void gather_bounds(const lane4& a, const lane4& b, const lane4& c,
+                                                 const lane4& d, ClassInterval& first,
+                                                 ClassInterval& second) {
   const lane4 ab_low = __builtin_shufflevector(a, b, 0, 1, 4, 5);
   const lane4 ab_high = __builtin_shufflevector(a, b, 2, 3, 6, 7);
   const lane4 cd_low = __builtin_shufflevector(c, d, 0, 1, 4, 5);
@@ -212,8 +213,8 @@ enum class Ends { both, upper, lower };
 
 // Subtracts one from each lane of `held` whose trial lies in [lower, upper] and is kept.
 template <Ends Tested>
-[[gnu::always_inline]] inline void add_inside(mask4& held, lane4 trial, lane4 lower, lane4 upper,
-                                              mask4 kept) {
+[[gnu::always_inline]] inline void add_inside(mask4& held, const lane4& trial, const lane4& lower,
+                                              const lane4& upper, const mask4& kept) {
   if constexpr (Tested == Ends::upper) held += (trial <= upper) & kept;
   if constexpr (Tested == Ends::lower) held += (lower <= trial) & kept;
   if constexpr (Tested == Ends::both) held += (lower <= trial) & (trial <= upper) & kept;
