@@ -27,7 +27,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
-SHARED = os.environ.get("GENECLUST_SHARED_DIR", os.path.join(ROOT, "..", "shared"))
+SHARED = os.environ.get("GENECLUST_SHARED_DIR", "")  # the folder holding baseline/ and data/
 DATA = os.environ.get("BENCH_DATA", os.path.join(ROOT, "build", "bench-data"))
 RELEASE = os.path.join(ROOT, "build", "release")
 GENECLUST = os.path.join(RELEASE, "geneclust", "geneclust")
@@ -50,6 +50,8 @@ def table(name):
     path = os.path.join(DATA, name + ".txt")
     if os.path.exists(path):
         return path
+    if not SHARED:
+        sys.exit("set GENECLUST_SHARED_DIR to the folder holding baseline/ and data/")
     os.makedirs(DATA, exist_ok=True)
     if name in ("all_bt", "all_bt_x4", "all_wide") or name.startswith("synthetic_"):
         arg = name if not name.startswith("synthetic_") else "synthetic:" + name[10:].replace("_", ":")

@@ -6,14 +6,9 @@
 # rest of the tests.
 #
 # GENECLUST_BASELINE_DIR is the folder of the baseline sources; empty leaves the baseline
-# out. It defaults to ../shared/baseline only when that folder exists. When it is set, the target
-# baseline_programs builds BASELINE_GENECLUST and BASELINE_LOOEVAL.
-get_filename_component(geneclust_default_baseline "${PROJECT_SOURCE_DIR}/../shared/baseline"
-  ABSOLUTE)
-if(NOT IS_DIRECTORY "${geneclust_default_baseline}")
-  set(geneclust_default_baseline "")
-endif()
-set(GENECLUST_BASELINE_DIR "${geneclust_default_baseline}" CACHE PATH
+# out, and it is empty unless given. When it is set, the target baseline_programs builds
+# BASELINE_GENECLUST and BASELINE_LOOEVAL.
+set(GENECLUST_BASELINE_DIR "" CACHE PATH
   "Folder of the baseline sources, for the differential tests, fuzzers and benchmarks (empty: none)")
 
 if(NOT GENECLUST_BASELINE_DIR)

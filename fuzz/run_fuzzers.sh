@@ -4,9 +4,8 @@
 # corpus, and prints each harness's executions per second. Fails on any finding (crash,
 # sanitizer report, leak, timeout, memory blow-up, a difference from the baseline); the input
 # that found it is kept in build/fuzz/findings/.
-# The harnesses that compare with the baseline run when the build has it (by default when
-# ../shared/baseline exists; CMAKE_ARGS such as -DGENECLUST_BASELINE_DIR=DIR go to the
-# configure step).
+# The harnesses that compare with the baseline run when the build has it: give
+# -DGENECLUST_BASELINE_DIR=DIR among the CMAKE_ARGS, which go to the configure step.
 #   usage: fuzz/run_fuzzers.sh [SECONDS_PER_HARNESS [CMAKE_ARGS...]]   (default 60; what CI runs)
 #          fuzz/run_fuzzers.sh --long [SECONDS_PER_HARNESS [CMAKE_ARGS...]]   (default 3600)
 # The long campaign keeps what it finds worth keeping in build/fuzz/long-corpus/HARNESS, so that

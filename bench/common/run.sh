@@ -3,10 +3,10 @@
 # process with the repetitions interleaved, and the ratio of the median and fastest times;
 # then the peak memory of each way of reading.
 # The table is derived into $BENCH_DATA (default build/bench-data) by make_tables.py from
-# $GENECLUST_SHARED_DIR (default ../shared) when it is not there yet.
+# $GENECLUST_SHARED_DIR (required) when it is not there yet.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-make_tables="${GENECLUST_SHARED_DIR:-$root/../shared}/data/make_tables.py"
+make_tables="${GENECLUST_SHARED_DIR:?set GENECLUST_SHARED_DIR to the folder holding baseline/ and data/}/data/make_tables.py"
 export BENCH_DATA=${BENCH_DATA:-$root/build/bench-data}
 mkdir -p "$BENCH_DATA"
 if [ ! -f "$BENCH_DATA/all_bt.txt" ]; then

@@ -11,7 +11,7 @@
 #     bench/crossval/permuted_walks.sh [P]      (P = 4 by default)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-shared=${GENECLUST_SHARED_DIR:-$root/../shared}
+shared=${GENECLUST_SHARED_DIR:?set GENECLUST_SHARED_DIR to the folder holding baseline/ and data/}
 data=${BENCH_DATA:-$root/build/bench-data}
 permutations=${1:-4}
 [ -f "$data/all_bt.txt" ] || python3 "$shared/data/make_tables.py" "$data" all_bt >/dev/null

@@ -11,7 +11,7 @@ measured side by side as a ratio:
 
     bench/crossval/rounds.py            (RUNS=3 by default: runs alternate, the least time kept)
 
-Needs the release build, the table made by ../shared/data/make_tables.py into build/bench-data
+Needs the release build, the table made by $GENECLUST_SHARED_DIR/data/make_tables.py into build/bench-data
 (made when missing) and Debian's python3-sklearn for the peer. The machine is shared: read the
 ratios, not the times.
 """

@@ -2,11 +2,11 @@
 # geneclust-cv against scikit-learn's cross-validated gene filter + KNN (sklearn_peer.py) on
 # the 128 x 12,625 leukaemia table, at leave-one-out and 10 folds, on one core and on all,
 # and geneclust-cv's peak memory on the 128 x 50,500 table against geneclust's own.
-# Needs ../shared/data (make_tables.py); installs python3-sklearn and libopenblas0-pthread
+# Needs $GENECLUST_SHARED_DIR/data (make_tables.py); installs python3-sklearn and libopenblas0-pthread
 # when run as root and they are missing. The peer runs under Debian's python3.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-shared=${GENECLUST_SHARED_DIR:-$root/../shared}
+shared=${GENECLUST_SHARED_DIR:?set GENECLUST_SHARED_DIR to the folder holding baseline/ and data/}
 data=$root/build/bench-data
 py=/usr/bin/python3
 mkdir -p "$data"

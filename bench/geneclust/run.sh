@@ -2,11 +2,11 @@
 # geneclust end to end on all_bt and all_wide, side by side with the baseline in one run:
 # wall time and peak resident memory of each, the speed ratio, and whether every output
 # (standard output with the elapsed time masked, every file, the status) is identical.
-# Then the kernel benchmarks. Builds the bench preset with the baseline from $GENECLUST_SHARED_DIR (default ../shared);
+# Then the kernel benchmarks. Builds the bench preset with the baseline from $GENECLUST_SHARED_DIR (required);
 # tables go to $BENCH_DATA. Exits 1 when an output differs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-shared=$(cd "${GENECLUST_SHARED_DIR:-$root/../shared}" 2>/dev/null && pwd) ||
+shared=$(cd "${GENECLUST_SHARED_DIR:?set GENECLUST_SHARED_DIR to the folder holding baseline/ and data/}" 2>/dev/null && pwd) ||
   { echo "needs the baseline and the data tables: set GENECLUST_SHARED_DIR to their folder" >&2; exit 1; }
 data=${BENCH_DATA:-$root/build/bench-data}
 build=$root/build/bench

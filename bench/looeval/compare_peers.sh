@@ -39,7 +39,7 @@ looeval="$root/build/bench/looeval/looeval"
 kernels="$root/build/bench/bench/looeval/looeval_kernels_bench"
 (cd "$root" && cmake --preset bench >/dev/null &&
   cmake --build --preset bench --target looeval looeval_kernels_bench >/dev/null)
-make_tables="${GENECLUST_SHARED_DIR:-$root/../shared}/data/make_tables.py"
+make_tables="${GENECLUST_SHARED_DIR:?set GENECLUST_SHARED_DIR to the folder holding baseline/ and data/}/data/make_tables.py"
 for name in $tables; do
   file="$data/$(echo "$name" | tr : _).txt"
   if [ ! -s "$file" ]; then

@@ -3,11 +3,11 @@
 # without the reading) and with the baseline's looeval, with looeval's peak memory against
 # its budget of 1.3 x the table in floats + 16 MB. Installs R and its class package with
 # apt-get when they are missing. Builds looeval and the baseline in the bench preset; tables are derived into $BENCH_DATA.
-# The baseline and data tables come from $GENECLUST_SHARED_DIR (default ../shared).
+# The baseline and data tables come from $GENECLUST_SHARED_DIR (required).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 here="$root/bench/looeval"
-shared=$(cd "${GENECLUST_SHARED_DIR:-$root/../shared}" 2>/dev/null && pwd) ||
+shared=$(cd "${GENECLUST_SHARED_DIR:?set GENECLUST_SHARED_DIR to the folder holding baseline/ and data/}" 2>/dev/null && pwd) ||
   { echo "needs the baseline and the data tables: set GENECLUST_SHARED_DIR to their folder" >&2; exit 1; }
 data=${BENCH_DATA:-$root/build/bench-data}
 repeats=${REPEATS:-3}

@@ -2,11 +2,11 @@
 # The Python package side by side with the programs and scikit-learn (compare.py): select_genes
 # against geneclust's compute time and peak memory on all_bt (128 x 12,625) and all_wide
 # (128 x 50,500) at one thread and at all, and cross_validate against scikit-learn's
-# cross_val_score on all_bt at 10 folds and leave-one-out on one thread. Needs ../shared/data
+# cross_val_score on all_bt at 10 folds and leave-one-out on one thread. Needs $GENECLUST_SHARED_DIR/data
 # (make_tables.py) and Debian's python3 with numpy, pybind11 and scikit-learn.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-shared=${GENECLUST_SHARED_DIR:-$root/../shared}
+shared=${GENECLUST_SHARED_DIR:?set GENECLUST_SHARED_DIR to the folder holding baseline/ and data/}
 data=${BENCH_DATA:-$root/build/bench-data}
 py=${GENECLUST_PYTHON_EXECUTABLE:-/usr/bin/python3}
 mkdir -p "$data"
